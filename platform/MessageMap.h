@@ -62,14 +62,16 @@ protected:                                                                      
     const ::platform::MessageMap* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const ::platform::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }  \
+    const ::platform::MessageMap* theClass::GetMessageMap() const {                                \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
     const ::platform::MessageMap* theClass::GetThisMessageMap() {                                  \
         using ThisClass = theClass;                                                                \
         using TheBaseClass = baseClass;                                                            \
         static const ::platform::MessageMapEntry entries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    {0, 0, 0, nullptr}                                                                             \
+    { 0, 0, 0, nullptr }                                                                           \
     }                                                                                              \
     ;                                                                                              \
     static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "map base must be a base class");    \
@@ -80,8 +82,7 @@ protected:                                                                      
 // Entries. Each names the handler the class declares (or inherits) under the usual name.
 
 #define ON_COMMAND(id, memberFxn)                                                                  \
-    {WM_COMMAND, 0, static_cast<UINT>(id),                                                         \
-     [](::CCmdTarget* t, UINT, WPARAM, LPARAM, LRESULT&) {                                         \
+    {WM_COMMAND, 0, static_cast<UINT>(id), [](::CCmdTarget* t, UINT, WPARAM, LPARAM, LRESULT&) {   \
          void (ThisClass::*f)() = memberFxn;                                                       \
          (static_cast<ThisClass*>(t)->*f)();                                                       \
      }},
@@ -95,8 +96,7 @@ protected:                                                                      
 
 // A program's own message with the raw wParam/lParam: LRESULT handler(WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn)                                                             \
-    {static_cast<UINT>(message), 0, 0,                                                             \
-     [](::CCmdTarget* t, UINT, WPARAM w, LPARAM l, LRESULT& r) {                                   \
+    {static_cast<UINT>(message), 0, 0, [](::CCmdTarget* t, UINT, WPARAM w, LPARAM l, LRESULT& r) { \
          LRESULT (ThisClass::*f)(WPARAM, LPARAM) = memberFxn;                                      \
          r = (static_cast<ThisClass*>(t)->*f)(w, l);                                               \
      }},
@@ -104,7 +104,7 @@ protected:                                                                      
 #define PLATFORM_WINDOW_ENTRY(message, cracker, handler)                                           \
     {message, 0, 0, [](::CCmdTarget* t, UINT m, WPARAM w, LPARAM l, LRESULT& r) {                  \
          ::platform::crack::cracker<ThisClass>(static_cast<ThisClass*>(t), &ThisClass::handler, m, \
-                                                w, l, r);                                          \
+                                               w, l, r);                                           \
      }},
 
 // void OnSysCommand(UINT nID, LPARAM lParam)
@@ -112,7 +112,8 @@ protected:                                                                      
 // void OnPaint()
 #define ON_WM_PAINT() PLATFORM_WINDOW_ENTRY(WM_PAINT, Paint, OnPaint)
 // HCURSOR OnQueryDragIcon()
-#define ON_WM_QUERYDRAGICON() PLATFORM_WINDOW_ENTRY(WM_QUERYDRAGICON, QueryDragIcon, OnQueryDragIcon)
+#define ON_WM_QUERYDRAGICON()                                                                      \
+    PLATFORM_WINDOW_ENTRY(WM_QUERYDRAGICON, QueryDragIcon, OnQueryDragIcon)
 // HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor), for every WM_CTLCOLOR* message
 #define ON_WM_CTLCOLOR() PLATFORM_WINDOW_ENTRY(::platform::kCtlColorKey, CtlColor, OnCtlColor)
 // void OnMouseMove(UINT nFlags, CPoint point)

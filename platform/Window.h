@@ -90,8 +90,7 @@ private:
         WPARAM wParam;
         LPARAM lParam;
     };
-    static LRESULT CALLBACK BoundWindowProc(HWND hWnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    static LRESULT CALLBACK BoundWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWnd = nullptr;
     bool m_bound = false;
@@ -136,8 +135,7 @@ void QueryDragIcon(T* self, HCURSOR (T::*f)(), UINT, WPARAM, LPARAM, LRESULT& r)
 }
 
 template <class T>
-void CtlColor(T* self, HBRUSH (T::*f)(CDC*, CWnd*, UINT), UINT m, WPARAM w, LPARAM l,
-              LRESULT& r) {
+void CtlColor(T* self, HBRUSH (T::*f)(CDC*, CWnd*, UINT), UINT m, WPARAM w, LPARAM l, LRESULT& r) {
     BorrowedDC dc(reinterpret_cast<HDC>(w));
     CWndRef control(reinterpret_cast<HWND>(l));
     r = reinterpret_cast<LRESULT>((self->*f)(&dc, control.get(), m - WM_CTLCOLORMSGBOX));
@@ -146,8 +144,8 @@ void CtlColor(T* self, HBRUSH (T::*f)(CDC*, CWnd*, UINT), UINT m, WPARAM w, LPAR
 template <class T>
 void MouseMove(T* self, void (T::*f)(UINT, CPoint), UINT, WPARAM w, LPARAM l, LRESULT&) {
     // Signed: positions left of or above the client area are negative.
-    (self->*f)(static_cast<UINT>(w), CPoint(static_cast<short>(LOWORD(l)),
-                                            static_cast<short>(HIWORD(l))));
+    (self->*f)(static_cast<UINT>(w),
+               CPoint(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))));
 }
 
 template <class T>

@@ -1,0 +1,7 @@
+#include "platform/StartupServices.h"
+
+void AfxEnableControlContainer() {}
+
+const CRuntimeClass CMFCVisualManagerWindows::classInfo = {"CMFCVisualManagerWindows"};
+
+void CMFCVisualManager::SetDefaultManager(const CRuntimeClass*) {}
