@@ -1,4 +1,4 @@
-// Velkor16's compiled resources, checked against the values the program is specified with.
+// Velkor16's compiled resources, compared with tables of the values the program must carry.
 #include "ResourceBytes.h"
 #include "SharedChecks.h"
 
