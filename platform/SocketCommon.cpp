@@ -1,4 +1,4 @@
-#include "SocketCommon.h"
+#include "platform/SocketCommon.h"
 
 #include <memory>
 #include <string>

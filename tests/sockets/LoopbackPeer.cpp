@@ -150,8 +150,9 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20),
                                   QS_ALLINPUT);
+        // One message at a time, so the caller sees the state right after the awaited one.
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (!done() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -56,7 +56,8 @@ private:
 // A loopback port that nothing listens on: connecting to it is refused.
 UINT RefusingLoopbackPort();
 
-// Runs the calling thread's message loop until `done` or the time-out; returns `done()`.
+// Runs the calling thread's message loop until `done` or the time-out; returns `done()`. Stops
+// right after the message that made `done` true, leaving later ones queued.
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // Runs the calling thread's message loop for the whole period.
