@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails unless EXE imports only DLLs that every Windows installation has, so the program runs
+# from a single copied file. Run with -DEXE=<exe> -DOBJDUMP=<objdump for the target>.
+set(allowed advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll
+    user32.dll ws2_32.dll)
+
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed (${status})")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+if(NOT imports)
+    message(FATAL_ERROR "${EXE}: no import table found")
+endif()
+set(foreign "")
+foreach(line IN LISTS imports)
+    string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" dll)
+    message(STATUS "imports ${dll}")
+    if(NOT dll IN_LIST allowed)
+        list(APPEND foreign ${dll})
+    endif()
+endforeach()
+if(foreign)
+    message(FATAL_ERROR "${EXE} imports DLLs that are not Windows' own: ${foreign}")
+endif()
