@@ -83,7 +83,8 @@ std::vector<std::string> ExecuteControlCommand(Simulator& simulator, const std::
         if (hasArgument)
             return Error(command + " takes no argument");
         if (command == "reset") {
-            simulator.Reset();
+            if (auto error = simulator.Reset())
+                return Error(*error);
             return kOk;
         }
         if (command == "log16")

@@ -29,6 +29,13 @@ Simulator::Simulator(const Options& options, FrameLog& log)
     m_controlListener = Listen(m_controlEndpoint);
     m_controlEndpoint.port = BoundPort(m_controlListener);
     for (BoardId board : {BoardId::Board16, BoardId::Board8}) {
+        BoardSide& side = Side(board);
+        if (side.endpoint) {
+            // Bind even when starting in "refuse": a bad address fails now, and a port the
+            // system picks is fixed for when the listener comes back.
+            side.listener = Listen(*side.endpoint);
+            side.endpoint->port = BoundPort(side.listener);
+        }
         const Faults& faults = board == BoardId::Board16 ? options.faults16 : options.faults8;
         if (auto error = SetFaults(board, faults))
             throw std::runtime_error(*error);
@@ -59,8 +66,6 @@ std::optional<std::string> Simulator::UpdateListener(BoardSide& side) {
         return std::nullopt;
     try {
         side.listener = Listen(*side.endpoint);
-        // Keep a port the system chose, so that leaving "refuse" listens on the same one.
-        side.endpoint->port = BoundPort(side.listener);
     } catch (const std::exception& error) {
         side.faults.refuse = true;
         return std::string(error.what());
@@ -81,16 +86,17 @@ std::optional<std::string> Simulator::SetFaults(BoardId board, const Faults& fau
     return UpdateListener(side);
 }
 
-void Simulator::Reset() {
+std::optional<std::string> Simulator::Reset() {
     m_board16.SetMask(0);
     m_board8.SetMask(0);
-    SetFaults(BoardId::Board16, Faults{});
-    SetFaults(BoardId::Board8, Faults{});
+    auto error16 = SetFaults(BoardId::Board16, Faults{});
+    auto error8 = SetFaults(BoardId::Board8, Faults{});
     m_log.ClearHistory();
     m_nextReply8.reset();
     m_lastFlood16.reset();
     m_side16.accepted = 0;
     m_side8.accepted = 0;
+    return error16 ? error16 : error8;
 }
 
 ConnectionCounts Simulator::Counts(BoardId board) const {

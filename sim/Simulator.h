@@ -35,7 +35,9 @@ public:
     void Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
 
     // Operations of the control port.
-    void Reset();
+    // All relays off, no faults (listeners back), histories, reply and flood record cleared.
+    // Returns an error text when a listener could not be opened again.
+    std::optional<std::string> Reset();
     // Returns an error text when a listener could not be opened again.
     std::optional<std::string> SetFaults(BoardId board, const Faults& faults);
     const std::deque<std::string>& History(BoardId board) const { return m_log.History(board); }

@@ -350,6 +350,17 @@ TEST(SimBinaryLifecycle, BadArgumentsExitWithCode2AndUsage) {
     EXPECT_EQ(SimProcess::RunToEnd({"--help"}).code, 0);
 }
 
+TEST(SimBinaryLifecycle, RefuseFromTheCommandLineKeepsThePortForLater) {
+    SimProcess process;
+    process.Start({"--board16", "off", "--board8", "127.0.0.1:0", "--control", "127.0.0.1:0",
+                   "--fault8", "refuse"});
+    const std::uint16_t port = process.Port("board8");
+    ASSERT_NE(port, 0);
+    EXPECT_THROW(LoopbackSocket::Connect("127.0.0.1", port, 2000), SimControlError);
+    SimControl("127.0.0.1", process.Port("control")).Fault8("none");
+    EXPECT_NO_THROW(LoopbackSocket::Connect("127.0.0.1", port, 2000));
+}
+
 TEST(SimBinaryLifecycle, TermAndQuitEndCleanlyAndBusyPortsFail) {
     SimProcess first;
     first.Start({"--board16", "127.0.0.1:0", "--board8", "off", "--control", "127.0.0.1:0"});
