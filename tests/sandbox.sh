@@ -16,6 +16,8 @@
 #   VELKOR_SHOTS    the screenshot directory (build/win32/screenshots unless set)
 # The simulator runs with its defaults plus ARGS (split at white space) unless --no-sim.
 # VELKOR_WINE_TEMPLATE overrides where the template prefix is kept (build/wine-template).
+# Screenshots: scripts run `import -window root "$VELKOR_SHOTS/NAME.png"`; the Windows side calls
+# uidriver::TakeScreenshot, or scripts `wine uidriver.exe shot NAME`, which run the same import.
 # The command's exit status is the sandbox's; everything started here is stopped at the end.
 set -euo pipefail
 
@@ -55,7 +57,7 @@ if [ "${VELKOR_SANDBOX_OUTER_NETNS:-}" = "" ] ||
     [ "$(id -u)" -eq 0 ] || die "needs root (it makes a private network namespace with unshare -n)"
     VELKOR_SANDBOX_OUTER_NETNS=$(readlink /proc/self/ns/net)
     export VELKOR_SANDBOX_OUTER_NETNS
-    exec unshare --net --mount -- bash ${VELKOR_SANDBOX_TRACE:+-x} "$0" "${args[@]}"
+    exec unshare --net --mount -- bash "$0" "${args[@]}"
 fi
 # A nested sandbox must make a namespace of its own again.
 unset VELKOR_SANDBOX_OUTER_NETNS
@@ -84,6 +86,8 @@ done
 
 # --- the network: only lo, holding the board address ----------------------------------------------
 
+[ "$(readlink /proc/self/ns/net)" != "$(readlink /proc/1/ns/net)" ] ||
+    die "not in a namespace of its own; stopping"
 links=$(ip -o link show | awk -F': ' '{print $2}' | sed 's/@.*//')
 [ "$links" = "lo" ] || die "the new namespace is not empty (interfaces: $(echo $links)); stopping"
 ip link set lo up
@@ -241,6 +245,7 @@ export VELKOR_SIM=${VELKOR_SIM:-$top/build/native/sim/velkor-sim}
 sim_state() {
     grep -qx "$sim_ready_line" "$tmp/sim.stderr" 2>/dev/null || ! kill -0 "$sim_pid" 2>/dev/null
 }
+unset VELKOR_SIM_LOG
 if [ "$no_sim" -eq 0 ]; then
     [ -x "$VELKOR_SIM" ] || die "no simulator at $VELKOR_SIM (build the native preset, or use --no-sim)"
     export VELKOR_SIM_LOG=$tmp/sim.log

@@ -8,7 +8,8 @@ namespace {
 constexpr DWORD kKillWaitMilliseconds = 5000;
 }
 
-Process Process::Launch(const std::wstring& program, const std::wstring& arguments) {
+Process Process::Launch(const std::wstring& unixOrWindowsPath, const std::wstring& arguments) {
+    const std::wstring program = WindowsPathOf(unixOrWindowsPath);
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;

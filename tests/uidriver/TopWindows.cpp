@@ -62,11 +62,13 @@ bool IsMinimised(HWND window) {
 }
 
 bool Restore(HWND window, Timeout timeout) {
-    if (!IsWindow(window))
+    // Sent, not posted: the reply comes once the window has been restored to its place, while the
+    // style alone may show "not minimised" before the window has moved.
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(timeout.count()), &ignored))
         return false;
-    // Asynchronous, so a target that is busy cannot block the driver; the wait decides.
-    ShowWindowAsync(window, SW_RESTORE);
-    return WaitUntil([&] { return IsWindow(window) && !IsMinimised(window); }, timeout);
+    return !IsMinimised(window);
 }
 
 bool PostSysCommand(HWND window, WPARAM command) {

@@ -21,13 +21,18 @@ inline constexpr Timeout kReplyTimeout{5000};
 // The title of every message box the programs show.
 inline constexpr wchar_t kMessageBoxTitle[] = L"Message";
 
+// The Windows path of a Unix path: Wine maps the Unix root to drive Z: in every prefix it makes.
+// Any other path is returned as it is.
+std::wstring WindowsPathOf(const std::wstring& path);
+
 // Polls `condition` until it holds; false once `timeout` has passed without it holding.
 bool WaitUntil(const std::function<bool()>& condition, Timeout timeout);
 
 // A started program. Move-only; the destructor kills the program if it still runs.
 class Process {
 public:
-    // Starts `program` with `arguments` (already quoted as the program expects). Empty on failure.
+    // Starts `program` (a Windows or a Unix path) with `arguments`, already quoted as the program
+    // expects. Empty on failure.
     static Process Launch(const std::wstring& program, const std::wstring& arguments = L"");
 
     Process() = default;
@@ -69,7 +74,8 @@ HWND FindTopWindow(const std::wstring& title, DWORD processId = 0,
                    Timeout timeout = kDefaultTimeout);
 
 bool IsMinimised(HWND window);
-// Restores a minimised window and waits until it no longer is.
+// Restores a minimised window (SC_RESTORE, as from the taskbar); returns once it is back in place,
+// false if the window did not answer within `timeout`.
 bool Restore(HWND window, Timeout timeout = kDefaultTimeout);
 // Posts WM_SYSCOMMAND, so a command that opens a modal box does not block the driver.
 bool PostSysCommand(HWND window, WPARAM command);

@@ -109,6 +109,27 @@ TEST_F(UiDriverTest, ReadsAndAnswersMessageBoxes) {
     EXPECT_EQ(DismissMessageBox(app_.Id(), kBriefly), std::nullopt);
 }
 
+TEST(UiDriverPaths, UnixPathsBecomeDriveZ) {
+    EXPECT_EQ(WindowsPathOf(L"/tmp/a b/c.exe"), L"Z:\\tmp\\a b\\c.exe");
+    EXPECT_EQ(WindowsPathOf(L"C:\\windows\\system32\\cmd.exe"), L"C:\\windows\\system32\\cmd.exe");
+}
+
+TEST_F(UiDriverTest, LaunchesByUnixPath) {
+    std::wstring directory = BuildDirectory();
+    ASSERT_EQ(directory.rfind(L"Z:", 0), 0u) << "the build tree is reached through drive Z:";
+    directory.erase(0, 2);
+    for (auto& c : directory)
+        if (c == L'\\')
+            c = L'/';
+    const Process second = Process::Launch(directory + L"uidriver_testwin.exe");
+    ASSERT_TRUE(second);
+    const HWND window = second.WaitForWindow(testwin::kTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(window, window_);
+    ASSERT_TRUE(Close(window));
+    EXPECT_EQ(second.WaitForExit(), static_cast<DWORD>(testwin::kExitCode));
+}
+
 TEST_F(UiDriverTest, CloseEndsTheProgram) {
     ASSERT_TRUE(Close(window_));
     EXPECT_EQ(app_.WaitForExit(), static_cast<DWORD>(testwin::kExitCode));
@@ -217,23 +238,30 @@ TEST_F(UiDriverTest, ScreenshotShowsTheWindows) {
     ASSERT_TRUE(ClientToScreen(window_, &centre));
 
     // The window paints after it is restored; capture until its background shows.
+    const std::wstring bmpName =
+        L"uidriver-test-" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
     std::optional<std::wstring> path;
     std::optional<COLORREF> colour;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            path = TakeScreenshot(L"uidriver-test.bmp");
-            colour = path ? PixelOf(FileContents(L"Z:" + *path), centre.x, centre.y) : std::nullopt;
+            path = TakeScreenshot(bmpName);
+            colour = path ? PixelOf(FileContents(WindowsPathOf(*path)), centre.x, centre.y)
+                          : std::nullopt;
             return colour == testwin::kBackground;
         },
         kDefaultTimeout))
         << "colour " << std::hex << colour.value_or(0);
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, std::wstring(shots) + L"/uidriver-test.bmp");
-    DeleteFileW((L"Z:" + *path).c_str()); // the PNG below is the one worth keeping
+    EXPECT_EQ(*path, std::wstring(shots) + L"/" + bmpName);
+    DeleteFileW(WindowsPathOf(*path).c_str()); // the PNG below is the one worth keeping
 
     const auto png = TakeScreenshot(L"uidriver-test");
     ASSERT_TRUE(png);
-    EXPECT_EQ(FileContents(L"Z:" + *png).substr(1, 3), "PNG");
+    EXPECT_EQ(FileContents(WindowsPathOf(*png)).substr(0, 4), "\x89PNG");
+
+    SetEnvironmentVariableW(L"VELKOR_SHOTS", nullptr);
+    EXPECT_EQ(TakeScreenshot(L"uidriver-test"), std::nullopt);
+    SetEnvironmentVariableW(L"VELKOR_SHOTS", shots);
 }
 
 } // namespace
