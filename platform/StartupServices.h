@@ -1,6 +1,6 @@
 // Start-up facilities that the programs call at start-up although they host nothing that uses them:
 // no ActiveX control, no shell-namespace control and no self-drawn control exists in either
-// program. They are kept so that start-up reads as designed, and do no work.
+// program. Start-up calls them all the same, so they exist and do no work.
 #pragma once
 
 // Would enable hosting of ActiveX controls in dialogs; no dialog hosts any, so it does nothing.

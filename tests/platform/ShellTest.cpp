@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -199,13 +200,62 @@ TEST(Shell, AfxMessageBoxIsCaptionedWithTheExecutableName) {
     EXPECT_EQ(AfxMessageBox(IDS_MISSING_STRING), 0); // nothing to say: no box
 }
 
+// Collects what the process writes to the debugger output. OutputDebugString raises a
+// debug-print exception that a debugger would consume; a vectored handler sees it first. Newer
+// Windows raise the UTF-16 text; Wine raises only its conversion to the ANSI code page.
+class DebugOutputCapture {
+public:
+    DebugOutputCapture() : m_handler(::AddVectoredExceptionHandler(1, &Handler)) { s_lines = {}; }
+    ~DebugOutputCapture() { ::RemoveVectoredExceptionHandler(m_handler); }
+    DebugOutputCapture(const DebugOutputCapture&) = delete;
+    DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+
+    // The lines as they were raised: UTF-16 when the system gives it, else the ANSI bytes.
+    static std::vector<std::string> Lines() { return s_lines; }
+    // How a line written with OutputDebugStringW shows up in Lines().
+    static std::string AsRaised(const std::wstring& line) {
+        if (s_wide) {
+            return std::string(reinterpret_cast<const char*>(line.data()),
+                               line.size() * sizeof(wchar_t));
+        }
+        const int size =
+            ::WideCharToMultiByte(CP_ACP, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        ::WideCharToMultiByte(CP_ACP, 0, line.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+        bytes.resize(static_cast<size_t>(size - 1));
+        return bytes;
+    }
+
+private:
+    static LONG CALLBACK Handler(EXCEPTION_POINTERS* info) {
+        const EXCEPTION_RECORD* record = info->ExceptionRecord;
+        const ULONG_PTR length =
+            record->NumberParameters >= 2 ? record->ExceptionInformation[0] : 0;
+        const auto* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+        if (record->ExceptionCode == kPrintWide) {
+            s_wide = true;
+            s_lines.emplace_back(text, (length - 1) * sizeof(wchar_t)); // length counts the NUL
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        if (record->ExceptionCode == kPrintAnsi) {
+            s_lines.emplace_back(text, length - 1);
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+
+    static constexpr DWORD kPrintAnsi = 0x40010006;
+    static constexpr DWORD kPrintWide = 0x4001000A;
+    static inline std::vector<std::string> s_lines;
+    static inline bool s_wide = false;
+    PVOID m_handler;
+};
+
 // A main dialog that ends itself once shown, recording what the application looked like.
 class SelfEndingDialog : public ScriptedDialog {
 public:
     static inline CWnd* mainWndSeen = nullptr;
-    static inline bool constructed = false;
     SelfEndingDialog() {
-        constructed = true;
         onShown = [](ScriptedDialog& d) {
             mainWndSeen = AfxGetMainWnd();
             d.EndDialog(IDOK);
@@ -220,17 +270,33 @@ public:
 
 TEST(Shell, StartupRunsTheMainDialogAndReturnsFalse) {
     CWinApp& app = *AfxGetApp();
+    DebugOutputCapture debugOutput;
     EXPECT_EQ(RunDialogApplication<SelfEndingDialog>(app, DialogFailureReport::DebuggerLines),
               FALSE);
-    EXPECT_TRUE(SelfEndingDialog::constructed);
     EXPECT_NE(SelfEndingDialog::mainWndSeen, nullptr); // it was the main window while it ran
     EXPECT_EQ(AfxGetMainWnd(), nullptr);               // and is no longer afterwards
     EXPECT_EQ(app.GetRegistryKey(), L"应用程序向导生成的本地应用程序");
+    EXPECT_TRUE(DebugOutputCapture::Lines().empty()); // the window was created: nothing to say
+}
 
-    // A main window that cannot be created ends start-up the same way.
+TEST(Shell, MainDialogNotCreatedWritesTheDebuggerLinesOnlyWhenAsked) {
+    CWinApp& app = *AfxGetApp();
+    {
+        DebugOutputCapture debugOutput;
+        EXPECT_EQ(RunDialogApplication<MissingTemplateDialog>(app, DialogFailureReport::Silent),
+                  FALSE);
+        EXPECT_TRUE(DebugOutputCapture::Lines().empty());
+    }
+    DebugOutputCapture debugOutput;
     EXPECT_EQ(RunDialogApplication<MissingTemplateDialog>(app, DialogFailureReport::DebuggerLines),
               FALSE);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    const std::vector<std::string> expected = {
+        DebugOutputCapture::AsRaised(L"警告: 对话框创建失败，应用程序将意外终止。\n"),
+        DebugOutputCapture::AsRaised(L"警告: 如果您在对话框上使用 MFC 控件，则无法 #define "
+                                     L"_AFX_NO_MFC_CONTROLS_IN_DIALOGS。\n"),
+    };
+    EXPECT_EQ(DebugOutputCapture::Lines(), expected);
 }
 
 } // namespace
