@@ -1,0 +1,291 @@
+// Velkor.exe against the simulated eight-relay board: the real program, driven through its window
+// as a user would, with the board's frame log as the witness of what went on the wire.
+// Runs in the sandbox: the board listens on 192.168.1.4:30000, its control port on 127.0.0.1:3999.
+
+#include "SimControl.h" // before UiDriver.h: winsock2.h must precede windows.h
+
+#include "UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace uidriver;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Velkor";
+
+constexpr int kConnect = 1000;
+constexpr int kEditIp = 1003;
+constexpr int kEditPort = 1004;
+constexpr int kRelay1 = 1005; // relay N is 1004 + N
+constexpr int kRelayAll = 1013;
+
+// How long to watch for something that must not happen (a box).
+constexpr Timeout kBriefly = 700ms;
+// The program gives up on a reply after 5 s; a click may take that long and a little more.
+constexpr Timeout kExchangeLimit = 9000ms;
+
+int RelayId(int relay) {
+    return kRelay1 + relay - 1;
+}
+
+std::wstring RelayCaption(int relay, bool on) {
+    return L"Relay-" + std::to_wstring(relay) + (on ? L" On" : L" Off");
+}
+
+// Nine captions: relays 1 to 8 by the mask (bit k is relay k + 1), then All.
+std::vector<std::wstring> Expected(unsigned mask, bool allOn) {
+    std::vector<std::wstring> captions;
+    for (int relay = 1; relay <= 8; ++relay)
+        captions.push_back(RelayCaption(relay, (mask >> (relay - 1)) & 1));
+    captions.push_back(allOn ? L"Relay-All On" : L"Relay-All Off");
+    return captions;
+}
+
+const std::vector<std::wstring> kAllOff = Expected(0x00, false);
+
+// Wine maps the Unix root to drive Z:.
+std::wstring WindowsPath(const std::string& unixPath) {
+    std::wstring path = L"Z:";
+    for (char c : unixPath)
+        path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return path;
+}
+
+class VelkorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The previous test's program is gone; so must be its connection, before the reset.
+        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, kDefaultTimeout));
+        sim_.Reset();
+        app_ = Process::Launch(WindowsPath(VELKOR_EXE));
+        ASSERT_TRUE(app_) << "cannot start " << VELKOR_EXE;
+        window_ = app_.WaitForWindow(kTitle);
+        ASSERT_NE(window_, nullptr);
+    }
+
+    void TearDown() override { app_.Kill(); }
+
+    std::wstring Text(int id) const { return ControlText(window_, id).value_or(L"<no control>"); }
+
+    std::vector<std::wstring> Captions() const {
+        std::vector<std::wstring> captions;
+        for (int id = kRelay1; id <= kRelayAll; ++id)
+            captions.push_back(Text(id));
+        return captions;
+    }
+
+    HWND FindBox(Timeout timeout = kDefaultTimeout) const {
+        return FindMessageBox(app_.Id(), timeout);
+    }
+    // Clicks, expects a box with `text`, presses its OK.
+    void ClickExpectingBox(int id, const std::wstring& text) {
+        ASSERT_TRUE(Click(window_, id));
+        const HWND box = FindBox();
+        ASSERT_NE(box, nullptr) << "no box after clicking " << id;
+        EXPECT_EQ(MessageBoxText(box), text);
+        ASSERT_TRUE(PressOk(box));
+    }
+    // The click is handled to its end and shows no box (a box would hold the handler up).
+    void ClickExpectingSilence(int id) {
+        EXPECT_TRUE(ClickAndWait(window_, id, kExchangeLimit))
+            << "click on " << id << " did not return";
+        EXPECT_EQ(FindBox(kBriefly), nullptr) << "click on " << id << " showed a box";
+    }
+    // A click that runs one exchange; returns once the window has applied the reply.
+    void Exchange(int id) {
+        ASSERT_TRUE(ClickAndWait(window_, id, kExchangeLimit)) << "click on " << id;
+    }
+
+    void Connect() {
+        ClickExpectingBox(kConnect, L"Connet sucessful.");
+        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 1; }, kDefaultTimeout));
+    }
+
+    std::vector<std::string> ReceivedFrames() {
+        std::vector<std::string> frames;
+        for (const std::string& line : sim_.Log8())
+            if (line.rfind("rx", 0) == 0)
+                frames.push_back(line);
+        return frames;
+    }
+
+    SimControl sim_;
+    Process app_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(VelkorEndToEnd, StartsShowingAddressPortAndNineOffCaptions) {
+    EXPECT_FALSE(IsMinimised(window_));
+    EXPECT_EQ(Text(kEditIp), L"192.168.1.4");
+    EXPECT_EQ(Text(kEditPort), L"30000");
+    for (int id : {kEditIp, kEditPort})
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(window_, id), GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(Text(kConnect), L"Connect");
+    EXPECT_EQ(Captions(), kAllOff);
+    EXPECT_EQ(sim_.Conns8().accepted, 0) << "connecting happens only on a click";
+    EXPECT_TRUE(TakeScreenshot(L"velkor-start").has_value());
+}
+
+TEST_F(VelkorEndToEnd, BeforeConnectEveryRelayClickSaysNoConnection) {
+    for (int id : {kRelay1, RelayId(8), kRelayAll}) {
+        SCOPED_TRACE(id);
+        ClickExpectingBox(id, L"No connection.");
+    }
+    EXPECT_EQ(Captions(), kAllOff);
+    EXPECT_EQ(sim_.Conns8().accepted, 0);
+}
+
+TEST_F(VelkorEndToEnd, TwoQuickConnectClicksMakeOneConnectionAndOneBox) {
+    ASSERT_TRUE(Click(window_, kConnect));
+    ASSERT_TRUE(Click(window_, kConnect));
+    const HWND box = FindBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
+    // The window's boxes: no owner, system-modal (topmost), OK only.
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    ASSERT_TRUE(PressOk(box));
+    EXPECT_EQ(FindBox(kBriefly), nullptr) << "a second box";
+    EXPECT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 1; }, kDefaultTimeout));
+    EXPECT_EQ(sim_.Conns8().accepted, 1);
+
+    // Connected: Connect does nothing more, and its caption never changes.
+    ClickExpectingSilence(kConnect);
+    EXPECT_EQ(Text(kConnect), L"Connect");
+    EXPECT_EQ(sim_.Conns8().accepted, 1);
+    EXPECT_TRUE(ReceivedFrames().empty()) << "connecting sends nothing";
+}
+
+TEST_F(VelkorEndToEnd, RefusedConnectionFailsThenRetrySucceeds) {
+    sim_.Fault8("refuse");
+    ClickExpectingBox(kConnect, L"Connet fail");
+    ClickExpectingBox(kRelay1, L"No connection.");
+
+    sim_.Fault8("none");
+    Connect();
+    EXPECT_EQ(sim_.Conns8().accepted, 1);
+    Exchange(kRelay1);
+    EXPECT_EQ(Captions(), Expected(0x01, false));
+}
+
+TEST_F(VelkorEndToEnd, ClicksSendExactlyTheirFrames) {
+    Connect();
+    Exchange(RelayId(3));
+    EXPECT_EQ(Captions(), Expected(0x04, false)) << "one on: the tally keeps All off";
+    Exchange(RelayId(8));
+    EXPECT_EQ(Captions(), Expected(0x84, false));
+    Exchange(RelayId(8));
+    EXPECT_EQ(Captions(), Expected(0x04, false));
+    Exchange(kRelayAll);
+    EXPECT_EQ(Captions(), Expected(0xFF, true));
+    Exchange(kRelayAll);
+    EXPECT_EQ(Captions(), kAllOff);
+
+    const std::vector<std::string> expected{
+        "rx FD 02 20 03 01 5D", // relay 3 on
+        "rx FD 02 20 08 01 5D", // relay 8 on
+        "rx FD 02 20 08 00 5D", // relay 8 off
+        "rx FD 02 20 F8 88 5D", // all on
+        "rx FD 02 20 F8 80 5D", // all off
+    };
+    EXPECT_EQ(ReceivedFrames(), expected);
+}
+
+TEST_F(VelkorEndToEnd, TheReplyDecidesWhichCaptionChanges) {
+    Connect();
+    // The board answers a click on relay 2 with a report on relay 6.
+    sim_.Reply8("01 06 01 00 00 00 00 00");
+    Exchange(RelayId(2));
+    EXPECT_EQ(Text(RelayId(6)), L"Relay-6 On");
+    EXPECT_EQ(Text(RelayId(2)), L"Relay-2 Off");
+    EXPECT_EQ(ReceivedFrames().back(), "rx FD 02 20 02 01 5D");
+
+    // A reply that names no relay changes nothing.
+    sim_.Reply8("01 09 01 00 00 00 00 00");
+    Exchange(kRelay1);
+    EXPECT_EQ(Captions(), Expected(0x20, false));
+}
+
+TEST_F(VelkorEndToEnd, AllFollowsTheRelaysOnlyWhenAllEightAgree) {
+    Connect();
+    for (int relay = 1; relay <= 8; ++relay) {
+        Exchange(RelayId(relay));
+        EXPECT_EQ(Text(kRelayAll), relay < 8 ? L"Relay-All Off" : L"Relay-All On") << relay;
+    }
+    EXPECT_EQ(Captions(), Expected(0xFF, true));
+    EXPECT_TRUE(TakeScreenshot(L"velkor-all-on").has_value());
+
+    Exchange(RelayId(3));
+    EXPECT_EQ(Captions(), Expected(0xFB, true)) << "mixed: All keeps what it showed";
+    Exchange(kRelayAll);
+    EXPECT_EQ(ReceivedFrames().back(), "rx FD 02 20 F8 80 5D") << "All showing On switches off";
+    EXPECT_EQ(Captions(), kAllOff);
+    EXPECT_EQ(sim_.State8(), "00");
+}
+
+TEST_F(VelkorEndToEnd, SilentBoardTimesOutWithoutChangeAndTheWindowGoesOn) {
+    Connect();
+    sim_.Fault8("silent");
+    const auto start = std::chrono::steady_clock::now();
+    ClickExpectingSilence(kRelay1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 4500ms) << "the click waits for the reply time-out";
+    EXPECT_EQ(Captions(), kAllOff) << "no reply, no change";
+
+    // Responsive again: a caption read with a short time-out is answered.
+    DWORD_PTR length = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(GetDlgItem(window_, kRelay1), WM_GETTEXTLENGTH, 0, 0,
+                                    SMTO_ABORTIFHUNG, 300, &length));
+    EXPECT_EQ(length, RelayCaption(1, false).size());
+
+    // A silent board sent nothing late, so the next exchange reads its own reply.
+    sim_.Fault8("none");
+    Exchange(kRelay1);
+    EXPECT_EQ(Captions(), Expected(0x01, false));
+    EXPECT_TRUE(TakeScreenshot(L"velkor-after-silence").has_value());
+}
+
+TEST_F(VelkorEndToEnd, LateReplyIsReadByTheNextExchange) {
+    Connect();
+    sim_.Fault8("delay:5600");
+    ClickExpectingSilence(kRelay1);
+    EXPECT_EQ(Captions(), kAllOff) << "the reply came after the time-out";
+    ASSERT_TRUE(sim_.WaitForLog8("tx 01 01 01 00 00 00 00 00", 3000)) << "the late reply was sent";
+
+    // Relay 2's exchange takes relay 1's late reply; relay 2's own waits for the next one.
+    sim_.Fault8("none");
+    Exchange(RelayId(2));
+    EXPECT_EQ(Captions(), Expected(0x01, false));
+    Exchange(RelayId(2));
+    EXPECT_EQ(Captions(), Expected(0x03, false));
+}
+
+TEST_F(VelkorEndToEnd, DroppedConnectionMakesClicksDoNothing) {
+    Connect();
+    Exchange(kRelay1);
+    ASSERT_EQ(Captions(), Expected(0x01, false));
+
+    // The board closes the connection on the next frame, without acting on it or answering.
+    sim_.Fault8("close:1");
+    ClickExpectingSilence(RelayId(2));
+    ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, kDefaultTimeout));
+    for (int id : {RelayId(2), kRelay1, kRelayAll}) {
+        SCOPED_TRACE(id);
+        ClickExpectingSilence(id);
+    }
+    EXPECT_EQ(Captions(), Expected(0x01, false));
+
+    // Still "connected" as far as the window knows: Connect does nothing.
+    sim_.Fault8("none");
+    ClickExpectingSilence(kConnect);
+    EXPECT_EQ(sim_.Conns8().accepted, 1);
+}
+
+} // namespace
