@@ -186,7 +186,7 @@ fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 template=${VELKOR_WINE_TEMPLATE:-$top/build/wine-template}
 # Names what a template holds: a template made by another Wine, or another recipe, is remade.
-template_id="$(wine --version); crash dialog off; Wine-drawn frames"
+template_id="$(wine --version); crash dialog off; Wine-drawn frames; unmanaged windows"
 template_current() { [ "$(cat "$template/.velkor-template" 2>/dev/null)" = "$template_id" ]; }
 
 make_template() {
@@ -202,6 +202,10 @@ make_template() {
         # Wine draws the frames itself (there is no window manager on Xvfb), so screenshots
         # show the windows' captions.
         timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N \
+            /f >/dev/null 2>&1
+        # Unmanaged windows: otherwise Wine waits for a window manager that Xvfb does not have,
+        # about two seconds each time a dialog closes.
+        timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N \
             /f >/dev/null 2>&1
         timeout 10 wineserver -k >/dev/null 2>&1 || true
         timeout 30 wineserver -w
