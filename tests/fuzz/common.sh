@@ -6,11 +6,13 @@ top=$(cd "$fuzz_dir/../.." && pwd)
 build=${VELKOR_FUZZ_BUILD:-$top/build/fuzz}
 
 # target and the longest input worth trying: the 16-relay socket reads at most 1024 bytes, the
-# scripted inputs need only a few frames.
+# scripted inputs need only a few frames, the simulator's some dozens of frames in chunks.
 targets=(
     "fuzz_decode_reply 1024"
     "fuzz_parse_relay_reply 64"
     "fuzz_exchange 128"
+    "fuzz_sim16 512"
+    "fuzz_sim8 512"
 )
 
 build_fuzzers() {

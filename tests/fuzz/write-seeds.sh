@@ -14,6 +14,13 @@ seed() {
     printf "$(echo "$hex" | sed 's/../\\x&/g')" >"$here/corpus/$target/$name"
 }
 
+# f16 B0 .. B6: a sixteen-relay frame with its additive checksum appended.
+f16() {
+    local sum=0 b
+    for b in "$@"; do sum=$((sum + 16#$b)); done
+    printf '%s %02X' "$*" $((sum & 0xFF))
+}
+
 rm -rf "$here/corpus"
 
 # One read of the sixteen-relay board's connection.
@@ -73,3 +80,43 @@ seed $t send-failed-all-on          F8 88 01  09 01 F8 88 00 00 00 00 00
 seed $t send-partial-all-off        F8 80 03  09 01 F8 80 00 00 00 00 00
 seed $t garbage-reply               01 01 00  09 EE EE EE EE EE EE EE EE
 seed $t one-byte-at-a-time          08 00 00  02 01  02 08  02 00  02 00 00
+
+# The simulated sixteen-relay board: start states (relays 9-16, 1-8), mode (1: the harness fixes
+# checksums), then chunks, each a length byte and that many bytes.
+t=fuzz_sim16
+frames=()
+frames+=("$(f16 58 01 10 00 00 00 00)" "$(f16 58 01 13 00 00 FF FF)" "$(f16 58 01 13 00 00 00 00)")
+for n in 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10; do
+    frames+=("$(f16 58 01 12 00 00 00 $n)" "$(f16 58 01 11 00 00 00 $n)")
+done
+all=""
+for frame in "${frames[@]}"; do all="$all 08 $frame"; done
+seed $t program-frames-one-per-read 00 00 00 $all
+seed $t relay-5-on                  00 00 00  08 58 01 12 00 00 00 05 70
+seed $t relay-16-on-split-1-7       00 00 00  01 58  07 01 12 00 00 00 10 7B
+seed $t query-two-per-read          12 34 00  10 58 01 10 00 00 00 00 69 58 01 10 00 00 00 00 69
+seed $t all-on-split-3-3-2          00 00 00  03 58 01 13  03 00 00 FF  02 FF 6A
+seed $t all-off-from-all-on         FF FF 00  08 58 01 13 00 00 00 00 6C
+seed $t empty-reads-between         00 00 00  00  04 58 01 12 00  00  04 00 00 01 6C
+seed $t bad-checksum                00 00 00  08 58 01 12 00 00 00 05 71
+seed $t bad-start-byte              00 00 00  08 $(f16 59 01 12 00 00 00 05)
+seed $t unknown-code                00 00 00  08 $(f16 58 01 14 00 00 00 05)
+seed $t relay-0-and-17              00 00 00  10 $(f16 58 01 12 00 00 00 00) $(f16 58 01 11 00 00 00 11)
+seed $t all-mixed-value             00 00 00  08 $(f16 58 01 13 00 00 FF 00)
+seed $t fixed-checksums-relay-0     00 00 01  08 58 01 12 00 00 00 00 00
+seed $t status-frame-sent-back      00 00 00  08 28 01 00 00 00 00 01 2A
+seed $t partial-frame-left          00 00 00  0D 58 01 12 00 00 00 05 70 58 01 12 00 00
+
+# The simulated eight-relay board: start states, then chunks, each a length byte and that many bytes.
+t=fuzz_sim8
+all=""
+for n in 01 02 03 04 05 06 07 08; do all="$all 06 FD 02 20 $n 01 5D  06 FD 02 20 $n 00 5D"; done
+seed $t program-frames-one-per-read 00 $all 06 FD 02 20 F8 88 5D  06 FD 02 20 F8 80 5D
+seed $t relay-3-on                  00  06 FD 02 20 03 01 5D
+seed $t relay-3-off-split-2-4       FF  02 FD 02  04 20 03 00 5D
+seed $t two-frames-per-read         00  0C FD 02 20 01 01 5D FD 02 20 F8 88 5D
+seed $t all-other-values            FF  12 FD 02 20 F8 01 5D FD 02 20 F8 FF 5D FD 02 20 F8 00 5D
+seed $t bad-header-and-end          00  0C FE 02 20 03 01 5D FD 02 20 03 01 5C
+seed $t bad-value-and-codes         00  12 FD 02 20 03 02 5D FD 02 20 00 01 5D FD 02 20 09 01 5D
+seed $t reply-sent-back             00  08 01 05 01 00 00 00 00 00
+seed $t partial-frame-left          00  09 FD 02 20 05 01 5D FD 02 20
