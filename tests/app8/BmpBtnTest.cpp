@@ -493,8 +493,11 @@ TEST_F(BmpBtnTest, IconFaces) {
 }
 
 TEST_F(BmpBtnTest, OpaqueFaceBitmapsFromTheirTopLeftCorner) {
-    // Larger than the button, every pixel different: the face shows its top-left corner.
-    const auto pattern = [](int x, int y) { return RGB(x, y, 77); };
+    // Larger than the button, every pixel different: the face shows its top-left corner. The
+    // black dots show that nothing is transparent, black included.
+    const auto pattern = [](int x, int y) {
+        return x % 7 == 0 && y % 5 == 0 ? kBlack : RGB(x, y, 77);
+    };
     m_button.SetBitmaps(MakeBitmap(kButtonW + 60, kButtonH + 40, pattern),
                         MakeSolidBitmap(RGB(0, 250, 0)), MakeSolidBitmap(RGB(0, 0, 250)));
     Draw(0);

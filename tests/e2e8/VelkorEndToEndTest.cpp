@@ -132,6 +132,39 @@ TEST_F(VelkorEndToEnd, StartsShowingAddressPortAndNineOffCaptions) {
     EXPECT_TRUE(TakeScreenshot(L"velkor-start").has_value());
 }
 
+// The colour of a point of the window's client area as the screen shows it.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+TEST_F(VelkorEndToEnd, ClientAreaIsWhiteAlsoAfterMinimiseAndRestore) {
+    const RECT client = ClientRect(window_).value_or(RECT{});
+    ASSERT_GT(client.right, 20);
+    // Corners and the middle of the bottom edge: no control lies there.
+    const POINT spots[] = {{4, 4},
+                           {client.right - 5, 4},
+                           {4, client.bottom - 5},
+                           {client.right / 2, client.bottom - 5}};
+    const auto allWhite = [&] {
+        for (const POINT& spot : spots)
+            if (ScreenPixel(window_, spot.x, spot.y) != RGB(255, 255, 255))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(allWhite, 3000ms));
+
+    ASSERT_TRUE(ShowWindowAsync(window_, SW_MINIMIZE));
+    ASSERT_TRUE(WaitUntil([&] { return IsMinimised(window_); }, kDefaultTimeout));
+    ASSERT_TRUE(Restore(window_));
+    EXPECT_TRUE(WaitUntil(allWhite, 3000ms)) << "white again after restoring";
+    EXPECT_EQ(Text(kRelay1), L"Relay-1 Off");
+}
+
 TEST_F(VelkorEndToEnd, BeforeConnectEveryRelayClickSaysNoConnection) {
     for (int id : {kRelay1, RelayId(8), kRelayAll}) {
         SCOPED_TRACE(id);
