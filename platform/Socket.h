@@ -14,6 +14,10 @@ constexpr long kAllSocketEvents = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_C
 // Non-blocking socket whose Winsock events arrive as messages on the thread that called Create and
 // are dispatched there to the On... handlers. Each open socket has its own message-only window, so
 // events queued for a socket that has since been closed die with that window.
+// Winsock posts no read event for the end of a stream, only the close event. After OnClose, the
+// end of the stream is therefore delivered as read events too: one, and another after each
+// Receive that still returned bytes, so a reader gets the last bytes and then the 0 (or the
+// error) that tells it the connection is gone.
 // Create, Close and destruction belong on the thread that called Create.
 class CAsyncSocket {
 public:
@@ -43,9 +47,11 @@ public:
 private:
     static LRESULT CALLBACK NotifyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void DispatchEvent(SOCKET socket, WORD event, int nErrorCode);
+    void PostEndOfStreamRead(int nErrorCode);
 
     SOCKET m_hSocket = INVALID_SOCKET;
     HWND m_hNotifyWnd = nullptr;
+    bool m_bPeerClosed = false; // the close event has come; reads now drain the stream
 };
 
 // Blocking socket. It may be created and connected on one thread and used on another afterwards.

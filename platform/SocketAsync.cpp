@@ -51,6 +51,7 @@ BOOL CAsyncSocket::Create(UINT nSocketPort, int nSocketType, long lEvent,
     }
     m_hSocket = socket;
     m_hNotifyWnd = window;
+    m_bPeerClosed = false;
     // Also makes the socket non-blocking.
     if (WSAAsyncSelect(socket, window, kSocketEventMessage, lEvent) != 0) {
         const int error = WSAGetLastError();
@@ -70,7 +71,11 @@ int CAsyncSocket::Send(const void* lpBuf, int nBufLen, int nFlags) {
 }
 
 int CAsyncSocket::Receive(void* lpBuf, int nBufLen, int nFlags) {
-    return recv(m_hSocket, static_cast<char*>(lpBuf), nBufLen, nFlags);
+    const int received = recv(m_hSocket, static_cast<char*>(lpBuf), nBufLen, nFlags);
+    if (m_bPeerClosed && received > 0) {
+        PostEndOfStreamRead(0);
+    }
+    return received;
 }
 
 void CAsyncSocket::Close() {
@@ -79,6 +84,7 @@ void CAsyncSocket::Close() {
     }
     const SOCKET socket = m_hSocket;
     m_hSocket = INVALID_SOCKET;
+    m_bPeerClosed = false;
     WSAAsyncSelect(socket, m_hNotifyWnd, 0, 0);
     closesocket(socket);
     // Events already queued for this socket go with its window. Closing from inside one of its own
@@ -137,6 +143,15 @@ void CAsyncSocket::DispatchEvent(SOCKET socket, WORD event, int nErrorCode) {
         break;
     case FD_CLOSE:
         OnClose(nErrorCode);
+        if (socket == m_hSocket) {
+            m_bPeerClosed = true;
+            PostEndOfStreamRead(nErrorCode);
+        }
         break;
     }
+}
+
+void CAsyncSocket::PostEndOfStreamRead(int nErrorCode) {
+    PostMessageW(m_hNotifyWnd, kSocketEventMessage, static_cast<WPARAM>(m_hSocket),
+                 WSAMAKESELECTREPLY(FD_READ, nErrorCode));
 }

@@ -294,23 +294,20 @@ TEST_F(ClientSocketTest, ReadsLongerThanTheBufferArriveInTurns) {
     EXPECT_TRUE(m_socket.m_bConnected);
 }
 
-TEST_F(ClientSocketTest, PeerCloseShowsAtTheNextReadAsALoss) {
+TEST_F(ClientSocketTest, PeerCloseShowsAsALossThroughAReadOfNoBytes) {
     PeerConnection peer = Connect();
     peer.Close();
-    PumpMessagesFor(300);
-    // The close event itself changes nothing.
-    EXPECT_EQ(m_window.CountOf(WM_RELAY_STATUS), 0u);
-    EXPECT_TRUE(m_socket.m_bConnected);
-
-    m_socket.OnReceive(0); // the next read event: the read returns no bytes
+    // The close event changes nothing by itself; the read event after it returns no bytes.
+    ASSERT_TRUE(PumpUntilMessage(WM_RELAY_STATUS));
     ASSERT_EQ(m_window.Messages().size(), 1u);
     const Received& lost = m_window.Messages()[0];
-    EXPECT_EQ(lost.message, WM_RELAY_STATUS);
     EXPECT_EQ(lost.wParam, kFailure);
     EXPECT_EQ(lost.lParam, 0);
     EXPECT_FALSE(lost.connected);
     ExpectIdle();
     EXPECT_EQ(m_socket.Send("x", 1, 0), SOCKET_ERROR); // closed
+    PumpMessagesFor(300);
+    EXPECT_EQ(m_window.Messages().size(), 1u); // reported once
 }
 
 TEST_F(ClientSocketTest, ReadEventWithAnErrorClosesAndReportsALoss) {

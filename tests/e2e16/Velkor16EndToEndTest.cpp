@@ -301,10 +301,9 @@ TEST_F(Velkor16EndToEnd, LostConnectionKeepsCloseAndTheCaptions) {
     ClickAndAwaitStatus(kRelay1, 0x0001);
 }
 
-// Disabled: a board that closes its end is reported by the platform only as the socket's close
-// event, which the socket leaves unhandled, so the window goes on believing it is connected and
-// its clicks go nowhere without a word.
-TEST_F(Velkor16EndToEnd, DISABLED_AfterALossRelayClicksSayFail) {
+// The board closing its end reaches the socket as a read of no bytes (the end of the stream is
+// delivered as a read event after the close event), so the window learns of the loss.
+TEST_F(Velkor16EndToEnd, AfterALossRelayClicksSayFail) {
     Connect();
     LoseConnection();
     // A click that reaches the window before it has learnt of the loss sends into the void, so

@@ -4,6 +4,7 @@
 
 #include <process.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -191,6 +192,39 @@ TEST_F(SocketLayerTest, AsyncPeerCloseIsReportedAndDestructorCloses) {
     PeerConnection closing = m_listener.Accept(kWaitMs);
     closing.Close();
     EXPECT_TRUE(PumpMessagesUntil([&] { return socket.Has(FD_CLOSE); }, kWaitMs));
+}
+
+TEST_F(SocketLayerTest, EndOfStreamArrivesAsReadEventsAfterTheClose) {
+    RecordingAsyncSocket socket;
+    ConnectAndWait(socket);
+    PeerConnection peer = m_listener.Accept(kWaitMs);
+    ASSERT_TRUE(peer.IsValid());
+
+    // Read one byte per event, as a reader with a small buffer would: the last bytes before the
+    // close, then the 0 that ends the stream, all through read events.
+    std::vector<int> results;
+    socket.SetReceiveAction([&] {
+        uint8_t byte = 0;
+        results.push_back(socket.Receive(&byte, 1));
+    });
+    ASSERT_TRUE(peer.SendAll({0x28, 0x01}));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return socket.Has(FD_READ); }, kWaitMs));
+    peer.Close();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !results.empty() && results.back() == 0; }, kWaitMs))
+        << "the end of the stream never reached OnReceive";
+    EXPECT_TRUE(socket.Has(FD_CLOSE));
+    // Both bytes, then the end (a read event queued twice may see the end twice, or nothing).
+    results.erase(std::remove(results.begin(), results.end(), SOCKET_ERROR), results.end());
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 1);
+    EXPECT_TRUE(std::all_of(results.begin() + 2, results.end(), [](int r) { return r == 0; }));
+
+    // Once the reader has seen the end, the read events stop.
+    PumpMessagesUntil([] { return false; }, 300);
+    const int reads = socket.Count(FD_READ);
+    PumpMessagesUntil([] { return false; }, 300);
+    EXPECT_EQ(socket.Count(FD_READ), reads);
 }
 
 TEST_F(SocketLayerTest, BlockingConnectSendReceive) {
