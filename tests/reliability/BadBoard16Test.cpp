@@ -1,0 +1,263 @@
+// Velkor16.exe against a sixteen-relay board that misbehaves: refused connects, dropped and reset
+// connections, silence, garbage, split and slow answers, and a flood of unasked status frames.
+// Each scenario checks what the user sees, that nothing already shown is lost, and that the
+// program still works once the board behaves again. Runs in the sandbox.
+
+#include "LongRuns.h"
+#include "Panels.h"
+#include "ProgramSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace reliability;
+using namespace reliability::velkor16;
+using uidriver::WaitUntil;
+
+namespace {
+
+const Programs kPrograms{VELKOR16_EXE, ""};
+
+// The board's relays before each fault (9 and 16 on), and after the click on relay 1 that the
+// faulty board receives; the window shows the first when the fault begins.
+constexpr uint16_t kBefore = 0x8100;
+constexpr uint16_t kAfterClick = 0x8101;
+constexpr char kRelay1OnFrame[] = "rx 58 01 12 00 00 00 01 6C";
+constexpr char kAfterClickStatus[] = "tx 28 01 00 00 00 81 01 AB";
+// What the board is set to once it behaves again, to show a fresh answer arriving.
+constexpr uint16_t kRecovered = 0x00FF;
+
+std::string Narrow(const std::vector<std::wstring>& texts) {
+    std::string out;
+    for (const auto& text : texts)
+        out += std::string(text.begin(), text.end()) + "|";
+    return out;
+}
+
+class BadBoard16 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The previous test's program is gone; so must be its connection, before the reset.
+        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, uidriver::kDefaultTimeout));
+        sim_.Reset();
+        program_.emplace(VELKOR16_EXE, kTitle);
+        ASSERT_TRUE(program_->Started()) << "cannot start " << VELKOR16_EXE;
+    }
+
+    void TearDown() override {
+        if (program_)
+            program_->Kill();
+    }
+
+    std::vector<std::wstring> Captions() const { return program_->Texts(kRelay1, kRelayAll); }
+
+    void Connect() {
+        ASSERT_EQ(program_->ClickForBox(kConnect), L"Connet sucessful.");
+        ASSERT_EQ(program_->Text(kConnect), L"Close");
+        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 1; }, uidriver::kDefaultTimeout));
+    }
+
+    // The board reports `mask` on a Refresh, and the window shows it.
+    void ShowStatus(uint16_t mask) {
+        sim_.Set16(MaskHex16(mask));
+        ASSERT_TRUE(program_->ClickAndWait(kRefresh));
+        ASSERT_TRUE(program_->WaitForTexts(kRelay1, kRelayAll, CaptionsFor(mask)))
+            << "showing " << Narrow(Captions());
+    }
+
+    bool Logged(const std::string& line) {
+        const auto log = sim_.Log16();
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& entry) { return entry.rfind(line, 0) == 0; });
+    }
+
+    // Once the board behaves again: a Refresh reaches it and its answer shows.
+    void ExpectWorksAgain() {
+        EXPECT_TRUE(program_->Running());
+        const auto queries = sim_.Log16().size();
+        ShowStatus(kRecovered);
+        EXPECT_GT(sim_.Log16().size(), queries);
+        EXPECT_TRUE(Logged("rx 58 01 10 00 00 00 00 69"));
+    }
+
+    SimControl sim_;
+    std::optional<ProgramSession> program_;
+};
+
+TEST_F(BadBoard16, RefusedConnectSaysFailAndKeepsWhatWasShown) {
+    Connect();
+    ShowStatus(kBefore);
+    ASSERT_TRUE(program_->ClickAndWait(kConnect));
+    ASSERT_EQ(program_->Text(kConnect), L"Connect");
+
+    sim_.Fault16("refuse");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(program_->ClickForBox(kConnect), L"Connet fail");
+        EXPECT_EQ(program_->Text(kConnect), L"Connect");
+    }
+    EXPECT_EQ(program_->ClickForBox(kRelay1), L"Send fail");
+    EXPECT_EQ(Captions(), CaptionsFor(kBefore));
+    EXPECT_EQ(sim_.Conns16().accepted, 1);
+
+    sim_.Fault16("none");
+    Connect();
+    ExpectWorksAgain();
+}
+
+// The board drops the connection on the frame of a click, without acting on it or answering.
+struct LostConnection {
+    const char* name;
+    const char* fault;
+};
+
+class LostConnection16 : public BadBoard16, public ::testing::WithParamInterface<LostConnection> {};
+
+TEST_P(LostConnection16, NoMessageCloseStaysCaptionsStayAndReconnectWorks) {
+    Connect();
+    ShowStatus(kBefore);
+
+    sim_.Fault16(GetParam().fault);
+    ASSERT_TRUE(program_->ClickAndWait(kRelay1));
+    ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, uidriver::kDefaultTimeout));
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a loss shows no message";
+    EXPECT_EQ(program_->Text(kConnect), L"Close");
+    EXPECT_EQ(Captions(), CaptionsFor(kBefore));
+    EXPECT_TRUE(program_->Responsive());
+
+    // The platform reports the board's close only as a close event, which changes nothing, so
+    // the window may still take itself for connected and send into the dead connection. The one
+    // message a relay click may give is "Send fail"; either way the program goes on.
+    ASSERT_TRUE(uidriver::Click(program_->Window(), RelayId(2)));
+    if (const auto box = program_->BoxWithin(kBriefly)) {
+        EXPECT_EQ(*box, L"Send fail");
+    }
+    EXPECT_TRUE(program_->Responsive());
+    EXPECT_EQ(Captions(), CaptionsFor(kBefore));
+
+    // Close turns back to Connect without a word, and a new connection works.
+    ASSERT_TRUE(program_->ClickAndWait(kConnect));
+    EXPECT_EQ(program_->Text(kConnect), L"Connect");
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt);
+    sim_.Fault16("none");
+    Connect();
+    ExpectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LostConnection16,
+                         ::testing::Values(LostConnection{"ClosedAfterAFrame", "close:1"},
+                                           LostConnection{"Reset", "reset:1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The board takes the click's frame (and switches relay 1 on) but answers it badly or late.
+enum class Shows {
+    Before,        // the captions stay as they were
+    Board,         // the captions follow the board's answer
+    BeforeOrBoard, // either, but never a state the board did not report
+};
+
+struct AnsweringFault {
+    const char* name;
+    const char* fault;
+    const char* settledOnce; // the log line after which the outcome is final; null: at once
+    Shows shows;
+};
+
+class AnsweringFault16 : public BadBoard16, public ::testing::WithParamInterface<AnsweringFault> {};
+
+TEST_P(AnsweringFault16, ShowsOnlyWhatTheBoardReportedAndWorksAgain) {
+    const AnsweringFault& mode = GetParam();
+    Connect();
+    ShowStatus(kBefore);
+
+    sim_.Fault16(mode.fault);
+    ASSERT_TRUE(program_->ClickAndWait(kRelay1));
+    ASSERT_TRUE(sim_.WaitForLog16(kRelay1OnFrame, 5000)) << "the click did not reach the board";
+
+    // Watch the captions until the outcome is final; every read is answered at once and shows
+    // either what was shown before or what the board reported.
+    const auto before = CaptionsFor(kBefore);
+    const auto board = CaptionsFor(kAfterClick);
+    std::optional<std::vector<std::wstring>> falseState;
+    int unanswered = 0;
+    std::optional<std::chrono::steady_clock::time_point> settled;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<std::wstring> shown;
+        for (int id = kRelay1; id <= kRelayAll; ++id) {
+            const auto text = program_->TextWithin(id, kResponsive);
+            unanswered += text ? 0 : 1;
+            shown.push_back(text.value_or(L"<no answer>"));
+        }
+        if (shown != before && shown != board && !falseState)
+            falseState = shown;
+        if (!settled && (mode.settledOnce == nullptr || Logged(mode.settledOnce)))
+            settled = std::chrono::steady_clock::now();
+        if (settled && std::chrono::steady_clock::now() - *settled > kBriefly)
+            break;
+        Sleep(20);
+    }
+    ASSERT_TRUE(settled) << "the board never sent " << mode.settledOnce;
+    EXPECT_EQ(unanswered, 0) << "caption reads went unanswered";
+    EXPECT_EQ(falseState, std::nullopt)
+        << "shown, though the board never reported it: " << Narrow(*falseState);
+
+    const auto shown = Captions();
+    switch (mode.shows) {
+    case Shows::Before:
+        EXPECT_EQ(shown, before);
+        break;
+    case Shows::Board:
+        EXPECT_EQ(shown, board);
+        break;
+    case Shows::BeforeOrBoard:
+        EXPECT_TRUE(shown == before || shown == board) << Narrow(shown);
+        break;
+    }
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt);
+    EXPECT_EQ(program_->Text(kConnect), L"Close");
+
+    sim_.Fault16("none");
+    ExpectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AnsweringFault16,
+    ::testing::Values(
+        AnsweringFault{"Silent", "silent", nullptr, Shows::Before},
+        // EE... is no status frame: a report, which the window does not show.
+        AnsweringFault{"Garbage", "garbage", "tx EE EE EE EE EE EE EE EE", Shows::Before},
+        // Pieces of 3, 3 and 2 bytes, each read on its own: none holds the relay bytes whole.
+        AnsweringFault{"SplitReplies", "split:3:150", kAfterClickStatus, Shows::BeforeOrBoard},
+        AnsweringFault{"SlowReplies", "delay:1500", kAfterClickStatus, Shows::Board}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Short versions of the long runs (longrun.sh runs the full ones).
+class ShortRuns16 : public ::testing::Test {
+protected:
+    void Expect(const RunReport& report) {
+        std::printf("%s: %s -> %s; %s\n", report.run.c_str(),
+                    report.start ? Describe(*report.start).c_str() : "-",
+                    report.end ? Describe(*report.end).c_str() : "-", report.figures.c_str());
+        EXPECT_TRUE(report.Passed()) << report.run << ": " << report.failure;
+    }
+    SimControl sim_;
+};
+
+TEST_F(ShortRuns16, StatusFlood) {
+    Expect(RunStatusFlood16(kPrograms, sim_, 1000, 3s));
+}
+
+TEST_F(ShortRuns16, ConnectCloseCycles) {
+    Expect(RunConnectCloseCycles16(kPrograms, sim_, 50));
+}
+
+TEST_F(ShortRuns16, RefusedConnects) {
+    Expect(RunRefusedConnects16(kPrograms, sim_, 50));
+}
+
+} // namespace
