@@ -186,7 +186,7 @@ fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 template=${VELKOR_WINE_TEMPLATE:-$top/build/wine-template}
 # Names what a template holds: a template made by another Wine, or another recipe, is remade.
-template_id="$(wine --version); crash dialog off; Wine-drawn frames; unmanaged windows"
+template_id="$(wine --version); crash dialog off; Wine-drawn frames; unmanaged windows; Wine fonts with a CJK font link for the dialog fonts"
 template_current() { [ "$(cat "$template/.velkor-template" 2>/dev/null)" = "$template_id" ]; }
 
 make_template() {
@@ -207,6 +207,13 @@ make_template() {
         # about two seconds each time a dialog closes.
         timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N \
             /f >/dev/null 2>&1
+        # The shell's Chinese texts (About box, strings) fall back to the installed CJK font.
+        local face
+        for face in "MS Shell Dlg" "MS Shell Dlg 2" "DejaVu Sans"; do
+            timeout 60 wine reg add \
+                'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+                /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1
+        done
         timeout 10 wineserver -k >/dev/null 2>&1 || true
         timeout 30 wineserver -w
     ) || die "could not make the Wine template prefix"
