@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,19 +70,21 @@ protected:
             << "showing " << Narrow(Captions());
     }
 
-    bool Logged(const std::string& line) {
+    int TimesLogged(const std::string& line) {
         const auto log = sim_.Log16();
-        return std::any_of(log.begin(), log.end(),
-                           [&](const std::string& entry) { return entry.rfind(line, 0) == 0; });
+        return static_cast<int>(
+            std::count_if(log.begin(), log.end(),
+                          [&](const std::string& entry) { return entry.rfind(line, 0) == 0; }));
     }
+    bool Logged(const std::string& line) { return TimesLogged(line) > 0; }
 
     // Once the board behaves again: a Refresh reaches it and its answer shows.
     void ExpectWorksAgain() {
         EXPECT_TRUE(program_->Running());
-        const auto queries = sim_.Log16().size();
+        const std::string query = "rx 58 01 10 00 00 00 00 69";
+        const int queries = TimesLogged(query);
         ShowStatus(kRecovered);
-        EXPECT_GT(sim_.Log16().size(), queries);
-        EXPECT_TRUE(Logged("rx 58 01 10 00 00 00 00 69"));
+        EXPECT_EQ(TimesLogged(query), queries + 1);
     }
 
     SimControl sim_;
@@ -114,6 +117,10 @@ struct LostConnection {
     const char* name;
     const char* fault;
 };
+
+void PrintTo(const LostConnection& mode, std::ostream* out) {
+    *out << mode.fault;
+}
 
 class LostConnection16 : public BadBoard16, public ::testing::WithParamInterface<LostConnection> {};
 
@@ -167,6 +174,10 @@ struct AnsweringFault {
     Shows shows;
 };
 
+void PrintTo(const AnsweringFault& mode, std::ostream* out) {
+    *out << mode.fault;
+}
+
 class AnsweringFault16 : public BadBoard16, public ::testing::WithParamInterface<AnsweringFault> {};
 
 TEST_P(AnsweringFault16, ShowsOnlyWhatTheBoardReportedAndWorksAgain) {
@@ -179,7 +190,8 @@ TEST_P(AnsweringFault16, ShowsOnlyWhatTheBoardReportedAndWorksAgain) {
     ASSERT_TRUE(sim_.WaitForLog16(kRelay1OnFrame, 5000)) << "the click did not reach the board";
 
     // Watch the captions until the outcome is final; every read is answered at once and shows
-    // either what was shown before or what the board reported.
+    // either what was shown before or what the board reported. The two differ in relay 1 only,
+    // so a sample taken while the window rewrites its captions still shows one of them.
     const auto before = CaptionsFor(kBefore);
     const auto board = CaptionsFor(kAfterClick);
     std::optional<std::vector<std::wstring>> falseState;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ struct LostConnection {
     const char* fault;
 };
 
+void PrintTo(const LostConnection& mode, std::ostream* out) {
+    *out << mode.fault;
+}
+
 class LostConnection8 : public BadBoard8, public ::testing::WithParamInterface<LostConnection> {};
 
 TEST_P(LostConnection8, ClicksEndSilentlyAndTheCaptionsStay) {
@@ -156,6 +161,10 @@ struct AnsweringFault {
 
 std::string RelayOnReply(int relay) {
     return "tx 01 0" + std::to_string(relay) + " 01 00 00 00 00 00";
+}
+
+void PrintTo(const AnsweringFault& mode, std::ostream* out) {
+    *out << mode.fault;
 }
 
 class AnsweringFault8 : public BadBoard8, public ::testing::WithParamInterface<AnsweringFault> {};

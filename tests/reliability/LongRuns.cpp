@@ -272,9 +272,10 @@ RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
                      return "the board sent no flood frame";
                  // The flood counts the relay mask up from 0, one frame at a time.
                  const auto frames = std::stoul(last, nullptr, 16);
-                 char rateText[64];
-                 std::snprintf(rateText, sizeof rateText, "%lu frames, %.0f/s", frames,
-                               static_cast<double>(frames) / static_cast<double>(duration.count()));
+                 char rateText[96];
+                 std::snprintf(rateText, sizeof rateText, "%lu frames, %.0f/s (%d/s asked)", frames,
+                               static_cast<double>(frames) / static_cast<double>(duration.count()),
+                               rate);
                  report.figures = std::string(rateText) + "; " + report.figures;
                  const auto lastMask = static_cast<uint16_t>(frames);
                  if (!session.WaitForTexts(velkor16::kRelay1, velkor16::kRelayAll,
