@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxCount = 1000000;
 constexpr int kMaxMs = 600000;
-constexpr int kMaxFloodRate = 1000;
+constexpr int kMaxFloodRate = 100000;
 constexpr int kMaxSplitBytes = 1024;
 
 std::vector<std::string> Split(const std::string& text, char separator) {

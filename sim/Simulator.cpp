@@ -16,9 +16,12 @@ constexpr std::size_t kReadChunk = 4096;
 // A control line longer than this is no command; the client is dropped.
 constexpr std::size_t kMaxControlLine = 65536;
 
-std::chrono::microseconds FloodPeriod(int rate) {
-    return std::chrono::microseconds(1000000 / rate);
+std::chrono::nanoseconds FloodPeriod(int rate) {
+    return std::chrono::nanoseconds(1000000000 / rate);
 }
+
+// A flood that fell further behind than this restarts from now instead of sending the backlog.
+constexpr auto kFloodMaxLag = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -240,20 +243,34 @@ void Simulator::FloodTick(Clock::time_point now) {
     const int rate = m_side16.faults.floodRate;
     if (rate == 0 || now < m_nextFlood)
         return;
-    m_nextFlood = now + FloodPeriod(rate);
+    const auto period = FloodPeriod(rate);
+    if (now - m_nextFlood > kFloodMaxLag)
+        m_nextFlood = now;
+    // Every frame that is due goes out now: the deadlines advance from the previous
+    // deadline, not from the moment of waking, so the rate holds however late the tick runs.
+    int due = 0;
+    while (m_nextFlood <= now) {
+        ++due;
+        m_nextFlood += period;
+    }
     const bool anyone = std::any_of(m_connections.begin(), m_connections.end(), [](const auto& c) {
         return !c->closed && c->role == Role::Board16;
     });
     if (!anyone)
         return;
-    const auto mask = static_cast<std::uint16_t>(m_board16.Mask() + 1);
+    std::vector<Bytes> frames;
+    auto mask = m_board16.Mask();
+    for (int i = 0; i < due; ++i) {
+        mask = static_cast<std::uint16_t>(mask + 1);
+        const Board16::Frame frame = Board16::StatusFrame(mask);
+        frames.emplace_back(frame.begin(), frame.end());
+    }
     m_board16.SetMask(mask);
-    const Board16::Frame frame = Board16::StatusFrame(mask);
-    const Bytes bytes(frame.begin(), frame.end());
     for (auto& connection : m_connections) {
         if (connection->closed || connection->role != Role::Board16)
             continue;
-        connection->scheduled.Schedule(bytes, now, 0, std::chrono::milliseconds(0));
+        for (const Bytes& frame : frames)
+            connection->scheduled.Schedule(frame, now, 0, std::chrono::milliseconds(0));
         Pump(*connection, now);
     }
     m_lastFlood16 = mask;

@@ -60,7 +60,7 @@ TEST(Faults, InvalidSpecsAreRefused) {
         {"silent,", true},
         {"flood:20", false},
         {"flood:0", true},
-        {"flood:1001", true},
+        {"flood:100001", true},
         {"Silent", true},
         {" silent", true},
     };
