@@ -65,14 +65,16 @@ rows=$work/rows
 : >"$rows"
 
 if [ "$quick" -eq 1 ]; then
-    clicks=(--clicks 100 --block 50)
+    clicks=(--clicks 100)
     starts=(--runs 3)
     flood=(--rates 1000,10000 --seconds 1)
 else
-    clicks=(--clicks 1000 --block 100)
+    clicks=(--clicks 1000)
     starts=(--runs 15)
     flood=()
 fi
+# Every figure here depends on what else the machine runs meanwhile.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 driver() { timeout 600 wine "$bench_win32/velkor-bench.exe" "$@"; }
 
@@ -114,11 +116,19 @@ cat "$work/flood.rows" "$work/status.rows" >>"$rows"
     exit 1
 }
 
+# As built, and without the symbol and debugging sections that the static libraries bring.
 kib() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
-for program in "$velkor16" "$velkor"; do
-    awk -v name="$(basename "$program")" -v ours="$(kib "$program")" -v floor="$(kib "$dialog")" \
-        'BEGIN { printf "row|%s size (KiB)|%d|%d|%.2fx|< 1024|%s\n", name, ours, floor,
+size_row() {
+    awk -v figure="$1" -v ours="$(kib "$2")" -v floor="$(kib "$3")" \
+        'BEGIN { printf "row|%s (KiB)|%d|%d|%.2fx|< 1024|%s\n", figure, ours, floor,
                  ours / floor, ours < 1024 ? "met" : "MISSED" }' >>"$rows"
+}
+i686-w64-mingw32-strip -o "$work/dialog.exe" "$dialog"
+for program in "$velkor16" "$velkor"; do
+    name=$(basename "$program")
+    size_row "$name size" "$program" "$dialog"
+    i686-w64-mingw32-strip -o "$work/$name" "$program"
+    size_row "$name size, stripped" "$work/$name" "$work/dialog.exe"
 done
 
 echo
@@ -129,3 +139,6 @@ awk -F'|' '
         for (i = 3; i <= 7; i++) if ($i == "") $i = "-"
         printf "%-58s %12s %12s %8s %9s %s\n", $2, $3, $4, $5, $6, $7
     }' "$rows"
+echo "baseline: for clicks and memory the minimal Winsock client on the same board, for start-up and"
+echo "size the minimal dialog; ratio = programs / baseline"
+echo "$(nproc) processors; load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"

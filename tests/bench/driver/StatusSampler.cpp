@@ -12,14 +12,13 @@ namespace bench {
 namespace {
 
 constexpr DWORD kSamplePeriodMs = 5;
-constexpr int kReadAttempts = 5;
 constexpr int64_t kMaxSamplingUs = 600LL * 1000 * 1000;
 constexpr int kRelay1 = 1007;
 
 struct Sample {
     int64_t beginUs;
     int64_t endUs;
-    int mask; // -1: the captions did not hold still for a whole read
+    int mask; // -1: a caption that is neither its On nor its Off caption
 };
 
 // The mask the relay captions show; -1 when a caption is neither its On nor its Off caption.
@@ -36,18 +35,9 @@ int ShownMask(const std::array<HWND, 16>& buttons) {
     return mask;
 }
 
-// Two reads in a row that agree: the program was not between two statuses while they ran.
+// One read of the sixteen captions, between two stamps of the real-time clock.
 Sample TakeSample(const std::array<HWND, 16>& buttons) {
-    Sample sample{WallMicros(), 0, -1};
-    int previous = ShownMask(buttons);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        const int now = ShownMask(buttons);
-        if (now == previous && now >= 0) {
-            sample.mask = now;
-            break;
-        }
-        previous = now;
-    }
+    Sample sample{WallMicros(), 0, ShownMask(buttons)};
     sample.endUs = WallMicros();
     return sample;
 }

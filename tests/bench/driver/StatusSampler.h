@@ -14,8 +14,8 @@ struct SamplerFiles {
 
 // Watches Velkor16's relay captions during a status flood: every few milliseconds it reads the
 // sixteen relay captions and notes which status they show (the relay mask, bit k for relay k+1)
-// between two moments of the real-time clock the simulator logs with. A read that changes while
-// it is taken is repeated; one that never settles is written with the mask -1.
+// between two moments of the real-time clock the simulator logs with. A read may catch the
+// program between two statuses; the judge of the samples knows (see flood/Judge.h).
 // Prints Velkor16's peak memory after the flood as a table row.
 void RunStatusSampler(const std::wstring& velkor16, SimControl& sim, const std::string& simLog,
                       const SamplerFiles& files);

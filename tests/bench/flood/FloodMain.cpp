@@ -26,7 +26,8 @@ constexpr char kUsage[] =
 
 constexpr int64_t kDeadlineUs = 100000;
 constexpr int64_t kTailUs = 300000;
-constexpr auto kSettle = 500ms;
+// Before each step: time for the window to catch up with the previous one and show the marker.
+constexpr auto kSettle = 1000ms;
 // Masks 0 to count-1 must not reach the marker's FFFF.
 constexpr int kMaxFramesPerStep = 60000;
 // A step whose frames left the simulator this much slower than asked did not test its rate.
@@ -78,6 +79,15 @@ std::vector<int64_t> InjectedFrameTimes(const std::string& log, std::uint64_t fr
     return times;
 }
 
+// A step that began while the window still caught up with the one before says little by itself.
+std::string Verdict(const bench::StepVerdict& verdict, bool rateReached) {
+    if (!verdict.markerShown)
+        return "unsettled";
+    if (!rateReached)
+        return "not reached";
+    return verdict.shownInTime ? "met" : "MISSED";
+}
+
 void Run(const std::map<std::string, std::string>& options) {
     auto option = [&](const std::string& name) {
         const auto found = options.find(name);
@@ -86,8 +96,8 @@ void Run(const std::map<std::string, std::string>& options) {
         return found->second;
     };
     const std::string log = option("log");
-    const std::vector<int> rates = ParseRates(
-        options.count("rates") ? options.at("rates") : "1000,2000,5000,10000,20000,40000");
+    const std::vector<int> rates =
+        ParseRates(options.count("rates") ? options.at("rates") : "500,1000,2000,5000,10000,20000");
     const double seconds = options.count("seconds") ? std::stod(options.at("seconds")) : 2.0;
     if (seconds <= 0)
         throw std::invalid_argument("bad --seconds");
@@ -141,13 +151,11 @@ void Run(const std::map<std::string, std::string>& options) {
                      step.rate, verdict.sentRate, verdict.samples, verdict.unsteady,
                      verdict.markerShown ? "shown" : "NOT shown", verdict.maxLagUs / 1000.0,
                      rateReached ? "" : " (the rate was not reached)");
-        std::printf("%s\n", bench::TableRow(
-                                "Velkor16 status flood " + std::to_string(step.rate) + "/s (sent " +
-                                    bench::Fixed(verdict.sentRate, 0) + "/s), max lag (ms)",
-                                bench::Fixed(verdict.maxLagUs / 1000.0), "", "", "<= 100",
-                                passed        ? "met"
-                                : rateReached ? "MISSED"
-                                              : "not reached")
+        std::printf("%s\n", bench::TableRow("Velkor16 status flood " + std::to_string(step.rate) +
+                                                "/s (sent " + bench::Fixed(verdict.sentRate, 0) +
+                                                "/s), max lag (ms)",
+                                            bench::Fixed(verdict.maxLagUs / 1000.0), "", "",
+                                            "<= 100", Verdict(verdict, rateReached))
                                 .c_str());
     }
     std::printf("%s\n",

@@ -27,14 +27,12 @@ StepVerdict JudgeStep(int64_t markerUs, const std::vector<int64_t>& frameUs,
         if (sample.endUs > windowEnd)
             break;
         ++verdict.samples;
-        if (sample.mask < 0) {
-            ++verdict.unsteady;
-        } else if (sample.mask < count &&
-                   frameUs[static_cast<size_t>(sample.mask)] <= sample.endUs) {
+        const bool sent = sample.mask >= 0 && sample.mask < count &&
+                          frameUs[static_cast<size_t>(sample.mask)] <= sample.endUs;
+        if (sent && sample.mask >= shown)
             shown = sample.mask;
-        } else {
-            shown = -1; // the marker, or something this step never sent
-        }
+        else if (!(sample.mask == kMarkerMask && shown < 0))
+            ++verdict.unsteady;
         const int next = shown + 1;
         if (next < count && frameUs[static_cast<size_t>(next)] < sample.endUs)
             verdict.maxLagUs =

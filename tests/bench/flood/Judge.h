@@ -8,8 +8,11 @@
 //     lag = endUs - frameUs[v + 1]      when frame v+1 had been sent by endUs, else 0:
 // the time the newer status had been out without being shown. The window "shows every status
 // within D" when no sample is later than D, up to `tail` after the step's last frame; so the
-// last frame must be shown too. A sample whose read never held still counts as showing what the
-// sample before it showed.
+// last frame must be shown too.
+// The program applies statuses in order, so what it shows only moves forward. A sample that reads
+// otherwise caught the captions between two statuses (the program was stopped in the middle of
+// setting them for longer than the sampler's repeated read): it counts as unsteady, and as
+// showing what the sample before it showed, which can only make the lag look longer.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +29,7 @@ struct CaptionSample {
 struct StepVerdict {
     bool markerShown = false; // the window showed the marker before the step's first frame
     int samples = 0;          // judged samples
-    int unsteady = 0;         // of which did not hold still
+    int unsteady = 0;         // of which caught the captions between two statuses
     int64_t maxLagUs = 0;
     double sentRate = 0; // frames per second, from the log
     bool shownInTime = false;
