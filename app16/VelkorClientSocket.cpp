@@ -60,8 +60,12 @@ void VelkorClientSocket::OnReceive(int nErrorCode) {
             // Of several whole status frames in one read, the newest tells the board's state.
             const auto length = static_cast<size_t>(received);
             const size_t offset = LatestStatusOffset(buffer, length);
-            RelayStatus status = DecodeReply(buffer + offset, length - offset);
-            NotifyMainWindow(m_nStatusMsg, kSuccess, reinterpret_cast<LPARAM>(&status));
+            // The first piece of a status frame split over reads is not shown: its missing
+            // relay states would read as off.
+            if (!IsPartialStatusFrame(buffer + offset, length - offset)) {
+                RelayStatus status = DecodeReply(buffer + offset, length - offset);
+                NotifyMainWindow(m_nStatusMsg, kSuccess, reinterpret_cast<LPARAM>(&status));
+            }
         } else if (received == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
             BecomeIdleAndClose();
             NotifyMainWindow(m_nStatusMsg, kFailure, 0);

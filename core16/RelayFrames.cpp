@@ -84,3 +84,8 @@ size_t LatestStatusOffset(const uint8_t* bytes, size_t length) {
     }
     return latest;
 }
+
+bool IsPartialStatusFrame(const uint8_t* bytes, size_t length) {
+    constexpr size_t kStatusBytesUsed = 7; // bytes 0 to 6
+    return length > 0 && bytes[0] == STATUS_FRAME_MARK && length < kStatusBytesUsed;
+}

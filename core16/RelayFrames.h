@@ -42,3 +42,8 @@ RelayStatus DecodeReply(const uint8_t* bytes, size_t length);
 // Where the newest status frame of one read starts: when the read begins with a run of whole
 // status frames, the offset of the last of them; otherwise 0.
 size_t LatestStatusOffset(const uint8_t* bytes, size_t length);
+
+// True when the bytes begin a status frame but end before its relay states (bytes 5 and 6): the
+// first piece of a frame split over reads. Decoded, it would show relays off that the board never
+// reported off, so the socket does not hand it on.
+bool IsPartialStatusFrame(const uint8_t* bytes, size_t length);

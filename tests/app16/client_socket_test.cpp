@@ -273,6 +273,25 @@ TEST_F(ClientSocketTest, StatusReadsAreDecodedFromTheRightFrame) {
     }
 }
 
+TEST_F(ClientSocketTest, FirstPieceOfASplitStatusFrameIsNotShown) {
+    PeerConnection peer = Connect();
+    ASSERT_TRUE(peer.SendAll({0x28, 0x01, 0x00}));
+    PumpMessagesFor(300);
+    EXPECT_EQ(m_window.CountOf(WM_RELAY_STATUS), 0u);
+    EXPECT_TRUE(m_socket.m_bConnected);
+
+    // The rest of that frame is read on its own, from its first byte, as a report; then a whole
+    // frame is shown as usual.
+    const Bytes rest = {0x00, 0x00, 0x80, 0x01, 0x00};
+    const RelayStatus report = StatusAfterPeerSends(peer, rest);
+    EXPECT_EQ(report.count, 8);
+    m_window.Forget();
+    const RelayStatus status = StatusAfterPeerSends(peer, StatusFrame(1, 0x80, 0x01));
+    EXPECT_EQ(status.count, 16);
+    EXPECT_EQ(status.states[0], 1);
+    EXPECT_EQ(status.states[15], 128);
+}
+
 TEST_F(ClientSocketTest, StatusFrameSetsEveryRelayFromItsBit) {
     PeerConnection peer = Connect();
     const RelayStatus status = StatusAfterPeerSends(peer, StatusFrame(1, 0xA5, 0x3C));

@@ -176,4 +176,23 @@ TEST(RelayFrames, LatestStatusOffsetPicksTheLastOfALeadingRunOfStatusFrames) {
     }
 }
 
+TEST(RelayFrames, PartialStatusFrameIsAStatusReadEndingBeforeTheRelayStates) {
+    const struct {
+        Bytes read;
+        bool partial;
+    } cases[] = {
+        {{0x28}, true},
+        {{0x28, 0x01, 0x00}, true},
+        {{0x28, 0x01, 0x00, 0x00, 0x00, 0x80}, true}, // byte 6, relays 1 to 8, missing
+        {{0x28, 0x01, 0x00, 0x00, 0x00, 0x80, 0x01}, false},
+        {{0x28, 0x01, 0x00, 0x00, 0x00, 0x80, 0x01, 0x00}, false},
+        {{0x01, 0x05}, false}, // a short report changes no caption anyway
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.read));
+        EXPECT_EQ(IsPartialStatusFrame(c.read.data(), c.read.size()), c.partial);
+    }
+}
+
 } // namespace
