@@ -64,6 +64,10 @@ void RunClicks(const Options& options) {
     targets.push_back(bench::StartClient(options.Path(L"client"), true, sim, simLog));
     targets.push_back(bench::StartVelkor(options.Path(L"velkor"), sim, simLog));
     targets.push_back(bench::StartClient(options.Path(L"client"), false, sim, simLog));
+    // Each program beside its baseline; none covers another (the screen is 1280 x 1024).
+    const POINT places[] = {{0, 0}, {0, 560}, {640, 0}, {640, 560}};
+    for (size_t i = 0; i < targets.size(); ++i)
+        bench::Place(targets[i], places[i].x, places[i].y);
     bench::RunClickLatency(targets, {{0, 1}, {2, 3}}, simLog, plan);
 }
 

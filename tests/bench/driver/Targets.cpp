@@ -97,6 +97,12 @@ Target StartClient(const std::wstring& program, bool board16, SimControl& sim,
     return target;
 }
 
+void Place(const Target& target, int x, int y) {
+    if (!SetWindowPos(target.window, nullptr, x, y, 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
+        throw std::runtime_error(target.name + ": its window could not be moved");
+}
+
 std::wstring StoredText(HWND window) {
     wchar_t text[64] = {};
     GetWindowTextW(window, text, static_cast<int>(std::size(text)));

@@ -28,6 +28,10 @@ Target StartVelkor(const std::wstring& program, SimControl& sim, const std::stri
 Target StartClient(const std::wstring& program, bool board16, SimControl& sim,
                    const std::string& simLog);
 
+// Moves the target's window to (x, y) of the screen, so the windows measured side by side do not
+// cover each other: a covered button repaints differently.
+void Place(const Target& target, int x, int y);
+
 // The text the window system holds for a window. For a window of another process this sends no
 // message, so watching a caption does not keep the program busy.
 std::wstring StoredText(HWND window);
