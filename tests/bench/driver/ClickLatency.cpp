@@ -24,8 +24,8 @@ struct Measured {
     std::vector<int64_t> clickWallUs;
     std::vector<int64_t> captionWallUs;
     std::vector<double> captionUs;
-    std::vector<double> frameUs;         // click to the frame's arrival at the board
-    std::vector<double> answerToCaption; // the board's answer leaving to the caption seen
+    std::vector<double> frameUs;           // click to the frame's arrival at the board
+    std::vector<double> answerToCaptionUs; // the board's answer leaving to the caption seen
 };
 
 // One click: the caption must change, which for relay 1 it does with every answer of the board.
@@ -82,7 +82,7 @@ void AddFrameTimes(const Target& target, const std::vector<LogEvent>& events, Me
                                      " us before its click; the clocks disagree (is the "
                                      "simulator logging in UTC?)");
         measured.frameUs.push_back(static_cast<double>(delta));
-        measured.answerToCaption.push_back(
+        measured.answerToCaptionUs.push_back(
             static_cast<double>(measured.captionWallUs[i] - answers[i]));
     }
 }
@@ -151,8 +151,8 @@ void RunClickLatency(std::vector<Target>& targets,
             PrintLatencyRow(name + " click to caption, p" + Fixed(percentile, 0) + " (us)",
                             measured[program].captionUs, measured[baseline].captionUs, percentile);
         PrintLatencyRow(name + " of which answer to caption, p50 (us)",
-                        measured[program].answerToCaption, measured[baseline].answerToCaption, 50,
-                        false);
+                        measured[program].answerToCaptionUs, measured[baseline].answerToCaptionUs,
+                        50, false);
     }
     for (const auto& [program, baseline] : pairs)
         PrintMemoryRows(targets[program], targets[baseline]);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace bench {
@@ -57,13 +58,13 @@ void MakeFile(const std::wstring& path) {
 // Written under another name and renamed, so the reader never sees half a file.
 void WriteSamples(const std::vector<Sample>& samples, const std::wstring& path) {
     const std::wstring partial = path + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"w");
-    if (file == nullptr)
+    std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(partial.c_str(), L"w"), &std::fclose);
+    if (!file)
         throw std::runtime_error("cannot write " + Narrow(partial));
     for (const Sample& sample : samples)
-        std::fprintf(file, "%lld %lld %d\n", static_cast<long long>(sample.beginUs),
+        std::fprintf(file.get(), "%lld %lld %d\n", static_cast<long long>(sample.beginUs),
                      static_cast<long long>(sample.endUs), sample.mask);
-    const bool written = std::fclose(file) == 0;
+    const bool written = std::fclose(file.release()) == 0;
     if (!written || !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         throw std::runtime_error("cannot write " + Narrow(path));
 }

@@ -1,5 +1,6 @@
 #include "Pacer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
