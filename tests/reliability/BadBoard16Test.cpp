@@ -4,20 +4,23 @@
 // program still works once the board behaves again. Runs in the sandbox.
 
 #include "LongRuns.h"
+#include "Narrow.h"
 #include "Panels.h"
-#include "ProgramSession.h"
+#include "ProgramTest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+using namespace e2e;
+using namespace e2e::velkor16;
+using namespace std::chrono_literals;
 using namespace reliability;
-using namespace reliability::velkor16;
-using uidriver::WaitUntil;
 
 namespace {
 
@@ -32,51 +35,21 @@ constexpr char kAfterClickStatus[] = "tx 28 01 00 00 00 81 01 AB";
 // What the board is set to once it behaves again, to show a fresh answer arriving.
 constexpr uint16_t kRecovered = 0x00FF;
 
-std::string Narrow(const std::vector<std::wstring>& texts) {
-    std::string out;
-    for (const auto& text : texts)
-        out += std::string(text.begin(), text.end()) + "|";
-    return out;
-}
-
-class BadBoard16 : public ::testing::Test {
+class BadBoard16 : public ProgramTest {
 protected:
-    void SetUp() override {
-        // The previous test's program is gone; so must be its connection, before the reset.
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, uidriver::kDefaultTimeout));
-        sim_.Reset();
-        program_.emplace(VELKOR16_EXE, kTitle);
-        ASSERT_TRUE(program_->Started()) << "cannot start " << VELKOR16_EXE;
-    }
-
-    void TearDown() override {
-        if (program_)
-            program_->Kill();
-    }
-
-    std::vector<std::wstring> Captions() const { return program_->Texts(kRelay1, kRelayAll); }
+    BadBoard16() : ProgramTest(VELKOR16_EXE, kPanel) {}
 
     void Connect() {
-        ASSERT_EQ(program_->ClickForBox(kConnect), L"Connet sucessful.");
-        ASSERT_EQ(program_->Text(kConnect), L"Close");
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 1; }, uidriver::kDefaultTimeout));
+        ASSERT_NO_FATAL_FAILURE(ConnectExpectingSuccess());
+        ASSERT_EQ(Text(kConnect), L"Close");
     }
 
     // The board reports `mask` on a Refresh, and the window shows it.
     void ShowStatus(uint16_t mask) {
-        sim_.Set16(MaskHex16(mask));
+        sim_.Set16(MaskHex(mask));
         ASSERT_TRUE(program_->ClickAndWait(kRefresh));
-        ASSERT_TRUE(program_->WaitForTexts(kRelay1, kRelayAll, CaptionsFor(mask)))
-            << "showing " << Narrow(Captions());
+        ASSERT_TRUE(WaitForCaptions(CaptionsFor(mask))) << "showing " << Narrow(Captions());
     }
-
-    int TimesLogged(const std::string& line) {
-        const auto log = sim_.Log16();
-        return static_cast<int>(
-            std::count_if(log.begin(), log.end(),
-                          [&](const std::string& entry) { return entry.rfind(line, 0) == 0; }));
-    }
-    bool Logged(const std::string& line) { return TimesLogged(line) > 0; }
 
     // Once the board behaves again: a Refresh reaches it and its answer shows.
     void ExpectWorksAgain() {
@@ -86,9 +59,6 @@ protected:
         ShowStatus(kRecovered);
         EXPECT_EQ(TimesLogged(query), queries + 1);
     }
-
-    SimControl sim_;
-    std::optional<ProgramSession> program_;
 };
 
 TEST_F(BadBoard16, RefusedConnectSaysFailAndKeepsWhatWasShown) {
@@ -100,10 +70,10 @@ TEST_F(BadBoard16, RefusedConnectSaysFailAndKeepsWhatWasShown) {
     sim_.Fault16("refuse");
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        EXPECT_EQ(program_->ClickForBox(kConnect), L"Connet fail");
+        ClickExpectingBox(kConnect, L"Connet fail");
         EXPECT_EQ(program_->Text(kConnect), L"Connect");
     }
-    EXPECT_EQ(program_->ClickForBox(kRelay1), L"Send fail");
+    ClickExpectingBox(kRelay1, L"Send fail");
     EXPECT_EQ(Captions(), CaptionsFor(kBefore));
     EXPECT_EQ(sim_.Conns16().accepted, 1);
 
@@ -130,7 +100,7 @@ TEST_P(LostConnection16, NoMessageCloseStaysCaptionsStayAndReconnectWorks) {
 
     sim_.Fault16(GetParam().fault);
     ASSERT_TRUE(program_->ClickAndWait(kRelay1));
-    ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, uidriver::kDefaultTimeout));
+    ASSERT_TRUE(WaitForOpenConnections(0));
     EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a loss shows no message";
     EXPECT_EQ(program_->Text(kConnect), L"Close");
     EXPECT_EQ(Captions(), CaptionsFor(kBefore));
@@ -139,7 +109,7 @@ TEST_P(LostConnection16, NoMessageCloseStaysCaptionsStayAndReconnectWorks) {
     // The platform reports the board's close only as a close event, which changes nothing, so
     // the window may still take itself for connected and send into the dead connection. The one
     // message a relay click may give is "Send fail"; either way the program goes on.
-    ASSERT_TRUE(uidriver::Click(program_->Window(), RelayId(2)));
+    ASSERT_TRUE(program_->Click(RelayId(2)));
     if (const auto box = program_->BoxWithin(kBriefly)) {
         EXPECT_EQ(*box, L"Send fail");
     }
@@ -252,9 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ShortRuns16 : public ::testing::Test {
 protected:
     void Expect(const RunReport& report) {
-        std::printf("%s: %s -> %s; %s\n", report.run.c_str(),
-                    report.start ? Describe(*report.start).c_str() : "-",
-                    report.end ? Describe(*report.end).c_str() : "-", report.figures.c_str());
+        std::printf("%s\n", Summary(report).c_str());
         EXPECT_TRUE(report.Passed()) << report.run << ": " << report.failure;
     }
     SimControl sim_;

@@ -4,28 +4,28 @@
 // alive and answering afterwards. Runs in the sandbox.
 
 #include "LongRuns.h"
+#include "Narrow.h"
 #include "Panels.h"
-#include "ProgramSession.h"
+#include "ProgramTest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+using namespace e2e;
+using namespace e2e::velkor8;
+using namespace std::chrono_literals;
 using namespace reliability;
-using namespace reliability::velkor8;
-using uidriver::WaitUntil;
 
 namespace {
 
 const Programs kPrograms{"", VELKOR_EXE};
-
-// The program gives up on a reply after 5 s; a click may take that long and a little more.
-constexpr uidriver::Timeout kExchangeLimit = 9000ms;
 
 // Relay 1 on, shown before each fault. With fewer than eight relays on, All stays Off.
 constexpr uint8_t kBefore = 0x01;
@@ -37,34 +37,11 @@ std::string RelayOnFrame(int relay) {
     return "rx FD 02 20 0" + std::to_string(relay) + " 01 5D";
 }
 
-std::string Narrow(const std::vector<std::wstring>& texts) {
-    std::string out;
-    for (const auto& text : texts)
-        out += std::string(text.begin(), text.end()) + "|";
-    return out;
-}
-
-class BadBoard8 : public ::testing::Test {
+class BadBoard8 : public ProgramTest {
 protected:
-    void SetUp() override {
-        // The previous test's program is gone; so must be its connection, before the reset.
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, uidriver::kDefaultTimeout));
-        sim_.Reset();
-        program_.emplace(VELKOR_EXE, kTitle);
-        ASSERT_TRUE(program_->Started()) << "cannot start " << VELKOR_EXE;
-    }
+    BadBoard8() : ProgramTest(VELKOR_EXE, kPanel) {}
 
-    void TearDown() override {
-        if (program_)
-            program_->Kill();
-    }
-
-    std::vector<std::wstring> Captions() const { return program_->Texts(kRelay1, kRelayAll); }
-
-    void Connect() {
-        ASSERT_EQ(program_->ClickForBox(kConnect), L"Connet sucessful.");
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 1; }, uidriver::kDefaultTimeout));
-    }
+    void Connect() { ConnectExpectingSuccess(); }
 
     // A relay click whose exchange ends (with or without a reply) and shows no box.
     void Exchange(int relay) {
@@ -74,27 +51,18 @@ protected:
 
     // Connected, with relay 1 switched on through an ordinary exchange.
     void ConnectAndShowBefore() {
-        Connect();
-        Exchange(1);
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_NO_FATAL_FAILURE(Exchange(1));
         ASSERT_EQ(Captions(), CaptionsFor(kBefore, false));
     }
-
-    bool Logged(const std::string& line) {
-        const auto log = sim_.Log8();
-        return std::any_of(log.begin(), log.end(),
-                           [&](const std::string& entry) { return entry.rfind(line, 0) == 0; });
-    }
-
-    SimControl sim_;
-    std::optional<ProgramSession> program_;
 };
 
 TEST_F(BadBoard8, RefusedConnectSaysFailThenAConnectionWorks) {
     sim_.Fault8("refuse");
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        EXPECT_EQ(program_->ClickForBox(kConnect), L"Connet fail");
-        EXPECT_EQ(program_->ClickForBox(RelayId(2)), L"No connection.");
+        ClickExpectingBox(kConnect, L"Connet fail");
+        ClickExpectingBox(RelayId(2), L"No connection.");
     }
     EXPECT_EQ(Captions(), CaptionsFor(0x00, false));
     EXPECT_EQ(sim_.Conns8().accepted, 0);
@@ -126,7 +94,7 @@ TEST_P(LostConnection8, ClicksEndSilentlyAndTheCaptionsStay) {
     sim_.Fault8(GetParam().fault);
     Exchange(3);
     EXPECT_TRUE(Logged(RelayOnFrame(3))) << "the frame the board closed on";
-    ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, uidriver::kDefaultTimeout));
+    ASSERT_TRUE(WaitForOpenConnections(0));
     EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a loss shows no message";
 
     for (int id : {RelayId(3), RelayId(8), kRelayAll, kConnect}) {
@@ -230,9 +198,7 @@ TEST_F(BadBoard8, UnaskedBytesAreReadByTheNextExchange) {
 TEST(ShortRuns8, Exchanges) {
     SimControl sim;
     const RunReport report = RunExchanges8(kPrograms, sim, 500);
-    std::printf("%s: %s -> %s; %s\n", report.run.c_str(),
-                report.start ? Describe(*report.start).c_str() : "-",
-                report.end ? Describe(*report.end).c_str() : "-", report.figures.c_str());
+    std::printf("%s\n", Summary(report).c_str());
     EXPECT_TRUE(report.Passed()) << report.run << ": " << report.failure;
 }
 

@@ -1,27 +1,30 @@
 #include "LongRuns.h"
 
+#include "Narrow.h"
 #include "Panels.h"
 #include "ProgramSession.h"
+#include "SimBoards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace reliability {
 
+using namespace std::chrono_literals;
+
 namespace {
 
+using e2e::Narrow;
+using e2e::ProgramSession;
 using uidriver::Timeout;
-using uidriver::WaitUntil;
+namespace velkor16 = e2e::velkor16;
+namespace velkor8 = e2e::velkor8;
 
-// The program gives up on a reply after 5 s; a click may take that long and a little more.
-constexpr Timeout kExchangeLimit = 9000ms;
 // A flood's backlog may still be on its way to the window when the flood stops.
 constexpr Timeout kFloodCatchUp = 20000ms;
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 std::string Shown(const std::optional<std::wstring>& box) {
     return box ? "\"" + Narrow(*box) + "\"" : "no box";
@@ -31,16 +34,15 @@ std::string Shown(const std::optional<std::wstring>& box) {
 // once the program is warmed up (body calls `markStart`), `end` after the body, and the growth
 // check. The body returns a failure text or nothing.
 template <class Body>
-void Measured(RunReport& report, const std::string& program, const std::wstring& title,
-              SimControl& sim, bool board16, Body body) {
-    auto openConnections = [&] { return board16 ? sim.Conns16().open : sim.Conns8().open; };
+void Measured(RunReport& report, const std::string& program, const e2e::Panel& panel,
+              SimControl& sim, Body body) {
     // The previous program is gone; so must be its connection, before the reset.
-    if (!WaitUntil([&] { return openConnections() == 0; }, uidriver::kDefaultTimeout)) {
+    if (!e2e::WaitForOpenConnections(sim, panel.board, 0)) {
         report.failure = "a connection of an earlier program is still open";
         return;
     }
     sim.Reset();
-    ProgramSession session(program, title);
+    ProgramSession session(program, panel);
     if (!session.Started()) {
         report.failure = "cannot start " + program;
         return;
@@ -66,6 +68,24 @@ void Measured(RunReport& report, const std::string& program, const std::wstring&
     session.Kill();
 }
 
+// Runs `step` for each warm-up number, reads the start figures, then runs it for first..last;
+// the first failure, or empty.
+template <class MarkStart, class Step>
+std::string WarmUpThenRun(std::initializer_list<int> warmUp, MarkStart& markStart, int first,
+                          int last, Step& step) {
+    for (int n : warmUp) {
+        if (std::string failure = step(n); !failure.empty())
+            return failure;
+    }
+    if (!markStart())
+        return "cannot read the program's figures";
+    for (int n = first; n <= last; ++n) {
+        if (std::string failure = step(n); !failure.empty())
+            return failure;
+    }
+    return {};
+}
+
 std::string Connect16(ProgramSession& session) {
     const auto box = session.ClickForBox(velkor16::kConnect);
     if (box != L"Connet sucessful.")
@@ -77,11 +97,11 @@ std::string Connect16(ProgramSession& session) {
 
 // The window still works: a Refresh reaches the board and its answer shows.
 std::string RefreshShows16(ProgramSession& session, SimControl& sim, uint16_t mask) {
-    sim.Set16(MaskHex16(mask));
+    sim.Set16(velkor16::MaskHex(mask));
     if (!session.ClickAndWait(velkor16::kRefresh))
         return "Refresh was not handled";
-    if (!session.WaitForTexts(velkor16::kRelay1, velkor16::kRelayAll, velkor16::CaptionsFor(mask)))
-        return "the status " + MaskHex16(mask) + " did not show after Refresh";
+    if (!session.WaitForCaptions(velkor16::CaptionsFor(mask)))
+        return "the status " + velkor16::MaskHex(mask) + " did not show after Refresh";
     return {};
 }
 
@@ -99,12 +119,17 @@ std::string StillWorks16(ProgramSession& session, SimControl& sim, uint16_t mask
 
 } // namespace
 
+std::string Summary(const RunReport& report) {
+    return report.run + ": " + (report.start ? Describe(*report.start) : "-") + " -> " +
+           (report.end ? Describe(*report.end) : "-") + "; " + report.figures;
+}
+
 RunReport RunConnectCloseCycles16(const Programs& programs, SimControl& sim, int cycles) {
     RunReport report;
     report.run = "Velkor16 connect/close x" + std::to_string(cycles);
     report.checked = "each cycle: \"Connet sucessful.\", Close, Connect; one connection each; "
                      "Refresh works at the end; figures";
-    Measured(report, programs.velkor16, velkor16::kTitle, sim, true,
+    Measured(report, programs.velkor16, velkor16::kPanel, sim,
              [&](ProgramSession& session, auto markStart) -> std::string {
                  auto cycle = [&](int n) -> std::string {
                      if (std::string failure = Connect16(session); !failure.empty())
@@ -116,15 +141,10 @@ RunReport RunConnectCloseCycles16(const Programs& programs, SimControl& sim, int
                  };
                  // The first connection starts what stays for the program's life (Winsock,
                  // classes).
-                 if (std::string failure = cycle(0); !failure.empty())
+                 if (std::string failure = WarmUpThenRun({0}, markStart, 1, cycles, cycle);
+                     !failure.empty())
                      return failure;
-                 if (!markStart())
-                     return "cannot read the program's figures";
-                 for (int n = 1; n <= cycles; ++n) {
-                     if (std::string failure = cycle(n); !failure.empty())
-                         return failure;
-                 }
-                 if (!WaitUntil([&] { return sim.Conns16().open == 0; }, uidriver::kDefaultTimeout))
+                 if (!e2e::WaitForOpenConnections(sim, e2e::Board::Relay16, 0))
                      return "a closed connection stayed open at the board";
                  const int accepted = sim.Conns16().accepted;
                  report.figures = std::to_string(accepted) + " connections";
@@ -143,7 +163,7 @@ RunReport RunRefusedConnects16(const Programs& programs, SimControl& sim, int at
     report.run = "Velkor16 refused connect x" + std::to_string(attempts);
     report.checked = "each attempt: \"Connet fail\", Connect stays; then a connect and Refresh "
                      "work; figures";
-    Measured(report, programs.velkor16, velkor16::kTitle, sim, true,
+    Measured(report, programs.velkor16, velkor16::kPanel, sim,
              [&](ProgramSession& session, auto markStart) -> std::string {
                  sim.Fault16("refuse");
                  auto attempt = [&](int n) -> std::string {
@@ -154,14 +174,9 @@ RunReport RunRefusedConnects16(const Programs& programs, SimControl& sim, int at
                          return "attempt " + std::to_string(n) + ": the caption left Connect";
                      return {};
                  };
-                 if (std::string failure = attempt(0); !failure.empty())
+                 if (std::string failure = WarmUpThenRun({0}, markStart, 1, attempts, attempt);
+                     !failure.empty())
                      return failure;
-                 if (!markStart())
-                     return "cannot read the program's figures";
-                 for (int n = 1; n <= attempts; ++n) {
-                     if (std::string failure = attempt(n); !failure.empty())
-                         return failure;
-                 }
                  report.figures = std::to_string(attempts + 1) + " refused";
                  sim.Fault16("none");
                  if (std::string failure = StillWorks16(session, sim, 0xA55A); !failure.empty())
@@ -176,56 +191,45 @@ RunReport RunExchanges8(const Programs& programs, SimControl& sim, int exchanges
     report.run = "Velkor exchanges x" + std::to_string(exchanges);
     report.checked = "each click's reply on its button; all nine captions, the board's relays "
                      "and its frame count at the end; figures";
-    Measured(report, programs.velkor8, velkor8::kTitle, sim, false,
-             [&](ProgramSession& session, auto markStart) -> std::string {
-                 const auto box = session.ClickForBox(velkor8::kConnect);
-                 if (box != L"Connet sucessful.")
-                     return "Connect showed " + Shown(box);
-                 unsigned mask = 0;
-                 bool allOn = false;
-                 auto exchange = [&](int n) -> std::string {
-                     const int relay = n % 8 + 1;
-                     const unsigned bit = 1u << (relay - 1);
-                     if (!session.ClickAndWait(velkor8::RelayId(relay), kExchangeLimit))
-                         return "exchange " + std::to_string(n) + " did not end";
-                     mask ^= bit;
-                     allOn = mask == 0xFF ? true : mask == 0 ? false : allOn;
-                     const std::wstring expected =
-                         velkor8::CaptionsFor(static_cast<uint8_t>(mask), allOn)[relay - 1];
-                     if (session.Text(velkor8::RelayId(relay)) != expected)
-                         return "exchange " + std::to_string(n) + ": relay " +
-                                std::to_string(relay) + " shows " +
-                                Narrow(session.Text(velkor8::RelayId(relay)));
-                     return {};
-                 };
-                 // Warm-up: relay 1 on and off again.
-                 for (int n : {0, 8}) {
-                     if (std::string failure = exchange(n); !failure.empty())
-                         return failure;
-                 }
-                 if (!markStart())
-                     return "cannot read the program's figures";
-                 for (int n = 0; n < exchanges; ++n) {
-                     if (std::string failure = exchange(n); !failure.empty())
-                         return failure;
-                 }
-                 const auto expected = velkor8::CaptionsFor(static_cast<uint8_t>(mask), allOn);
-                 if (session.Texts(velkor8::kRelay1, velkor8::kRelayAll) != expected)
-                     return "the nine captions differ from the relays switched";
-                 const std::string state = sim.State8();
-                 if (std::stoul(state, nullptr, 16) != mask)
-                     return "the board's relays are " + state;
-                 const auto log = sim.Log8();
-                 const auto frames =
-                     std::count_if(log.begin(), log.end(), [](const std::string& line) {
-                         return line.rfind("rx ", 0) == 0;
-                     });
-                 report.figures = std::to_string(frames) + " frames at the board";
-                 if (frames != exchanges + 2)
-                     return "the board received " + std::to_string(frames) + " frames, not " +
-                            std::to_string(exchanges + 2);
-                 return {};
-             });
+    Measured(
+        report, programs.velkor8, velkor8::kPanel, sim,
+        [&](ProgramSession& session, auto markStart) -> std::string {
+            const auto box = session.ClickForBox(velkor8::kConnect);
+            if (box != L"Connet sucessful.")
+                return "Connect showed " + Shown(box);
+            unsigned mask = 0;
+            bool allOn = false;
+            auto exchange = [&](int n) -> std::string {
+                const int relay = n % 8 + 1;
+                const unsigned bit = 1u << (relay - 1);
+                if (!session.ClickAndWait(velkor8::RelayId(relay), velkor8::kExchangeLimit))
+                    return "exchange " + std::to_string(n) + " did not end";
+                mask ^= bit;
+                allOn = mask == 0xFF ? true : mask == 0 ? false : allOn;
+                const std::wstring expected =
+                    velkor8::CaptionsFor(static_cast<uint8_t>(mask), allOn)[relay - 1];
+                if (session.Text(velkor8::RelayId(relay)) != expected)
+                    return "exchange " + std::to_string(n) + ": relay " + std::to_string(relay) +
+                           " shows " + Narrow(session.Text(velkor8::RelayId(relay)));
+                return {};
+            };
+            // Warm-up: relay 1 on and off again.
+            if (std::string failure = WarmUpThenRun({0, 8}, markStart, 0, exchanges - 1, exchange);
+                !failure.empty())
+                return failure;
+            const auto expected = velkor8::CaptionsFor(static_cast<uint8_t>(mask), allOn);
+            if (session.Captions() != expected)
+                return "the nine captions differ from the relays switched";
+            const std::string state = sim.State8();
+            if (std::stoul(state, nullptr, 16) != mask)
+                return "the board's relays are " + state;
+            const int frames = e2e::TimesLogged(sim, e2e::Board::Relay8, "rx ");
+            report.figures = std::to_string(frames) + " frames at the board";
+            if (frames != exchanges + 2)
+                return "the board received " + std::to_string(frames) + " frames, not " +
+                       std::to_string(exchanges + 2);
+            return {};
+        });
     return report;
 }
 
@@ -234,9 +238,9 @@ RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
     RunReport report;
     report.run =
         "Velkor16 flood " + std::to_string(rate) + "/s x" + std::to_string(duration.count()) + " s";
-    report.checked = "caption reads answered within " + std::to_string(kResponsive.count()) +
+    report.checked = "caption reads answered within " + std::to_string(e2e::kResponsive.count()) +
                      " ms throughout; the last status shown after; Refresh works; figures";
-    Measured(report, programs.velkor16, velkor16::kTitle, sim, true,
+    Measured(report, programs.velkor16, velkor16::kPanel, sim,
              [&](ProgramSession& session, auto markStart) -> std::string {
                  if (std::string failure = Connect16(session); !failure.empty())
                      return failure;
@@ -254,7 +258,7 @@ RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
                      for (int id : {velkor16::kRelay1, velkor16::kRelayAll}) {
                          const auto asked = std::chrono::steady_clock::now();
                          ++reads;
-                         if (!session.TextWithin(id, kResponsive))
+                         if (!session.TextWithin(id, e2e::kResponsive))
                              ++unanswered;
                          slowest = std::max(slowest, std::chrono::duration_cast<Timeout>(
                                                          std::chrono::steady_clock::now() - asked));
@@ -278,8 +282,7 @@ RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
                                rate);
                  report.figures = std::string(rateText) + "; " + report.figures;
                  const auto lastMask = static_cast<uint16_t>(frames);
-                 if (!session.WaitForTexts(velkor16::kRelay1, velkor16::kRelayAll,
-                                           velkor16::CaptionsFor(lastMask), kFloodCatchUp))
+                 if (!session.WaitForCaptions(velkor16::CaptionsFor(lastMask), kFloodCatchUp))
                      return "the last flood status " + last + " did not show";
                  if (!session.Responsive())
                      return "the window does not answer after the flood";

@@ -38,4 +38,7 @@ RunReport RunExchanges8(const Programs& programs, SimControl& sim, int exchanges
 RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
                            std::chrono::seconds duration);
 
+// "<run>: <figures at start> -> <figures at end>; <counts>", one line for a test's output.
+std::string Summary(const RunReport& report);
+
 } // namespace reliability

@@ -6,6 +6,7 @@
 // Exit status 0 when the run passed.
 
 #include "LongRuns.h"
+#include "Narrow.h"
 
 #include <cstdio>
 #include <string>
@@ -19,13 +20,6 @@ int Usage() {
     std::fprintf(stderr, "usage: reliability_longrun cycles16 N | refused16 N | exchanges8 N | "
                          "flood16 RATE SECONDS --velkor16 PATH --velkor PATH\n");
     return 2;
-}
-
-std::string Narrow(const wchar_t* text) {
-    std::string out;
-    for (; *text; ++text)
-        out += static_cast<char>(*text);
-    return out;
 }
 
 // A positive number, or 0 when the text is none.
@@ -45,9 +39,9 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> words;
     Programs programs;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = Narrow(argv[i]);
+        const std::string arg = e2e::Narrow(argv[i]);
         if ((arg == "--velkor16" || arg == "--velkor") && i + 1 < argc)
-            (arg == "--velkor16" ? programs.velkor16 : programs.velkor8) = Narrow(argv[++i]);
+            (arg == "--velkor16" ? programs.velkor16 : programs.velkor8) = e2e::Narrow(argv[++i]);
         else
             words.push_back(arg);
     }
