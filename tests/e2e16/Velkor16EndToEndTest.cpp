@@ -2,9 +2,8 @@
 // window like a user would, with the board's frame log as the witness of what went on the wire.
 // Runs in the sandbox: the board listens on 192.168.1.4:3000, its control port on 127.0.0.1:3999.
 
-#include "SimControl.h" // before UiDriver.h: winsock2.h must precede windows.h
-
-#include "UiDriver.h"
+#include "Panels.h"
+#include "ProgramTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,54 +12,11 @@
 #include <string>
 #include <vector>
 
+using namespace e2e;
+using namespace e2e::velkor16;
 using namespace uidriver;
-using namespace std::chrono_literals;
 
 namespace {
-
-constexpr wchar_t kTitle[] = L"Velkor16";
-constexpr wchar_t kAboutTitle[] = L"关于 Velkor16";
-
-constexpr int kEditIp = 1003;
-constexpr int kEditPort = 1004;
-constexpr int kConnect = 1005;
-constexpr int kRefresh = 1006;
-constexpr int kRelay1 = 1007; // relay N is 1006 + N
-constexpr int kRelayAll = 1023;
-
-// How long to watch for something that must not happen (a box, a caption change).
-constexpr Timeout kBriefly = 700ms;
-
-int RelayId(int relay) {
-    return kRelay1 + relay - 1;
-}
-
-// Wine maps the Unix root to drive Z:.
-std::wstring WindowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char c : unixPath)
-        path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path;
-}
-
-// The seventeen captions a board with this relay mask must lead to (bit k is relay k + 1).
-std::vector<std::wstring> CaptionsFor(uint16_t mask) {
-    std::vector<std::wstring> captions;
-    for (int relay = 1; relay <= 16; ++relay) {
-        const bool on = (mask >> (relay - 1)) & 1;
-        captions.push_back(L"Relay-" + std::to_wstring(relay) + (on ? L" On" : L" Off"));
-    }
-    captions.push_back(mask == 0xFFFF ? L"Relay-All On" : L"Relay-All Off");
-    return captions;
-}
-
-std::vector<std::wstring> TemplateCaptions() {
-    std::vector<std::wstring> captions;
-    for (int relay = 1; relay <= 16; ++relay)
-        captions.push_back(L"Relay-" + std::to_wstring(relay) + L" On");
-    captions.push_back(L"Relay-All On");
-    return captions;
-}
 
 BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
     reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(WindowText(child).value_or(L""));
@@ -73,86 +29,31 @@ std::vector<std::wstring> ChildTexts(HWND parent) {
     return texts;
 }
 
-class Velkor16EndToEnd : public ::testing::Test {
+class Velkor16EndToEnd : public ProgramTest {
 protected:
-    void SetUp() override {
-        // The previous test's program is gone; so must be its connection, before the reset.
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, kDefaultTimeout));
-        sim_.Reset();
-        app_ = Process::Launch(WindowsPath(VELKOR16_EXE));
-        ASSERT_TRUE(app_) << "cannot start " << VELKOR16_EXE;
-        window_ = app_.WaitForWindow(kTitle);
-        ASSERT_NE(window_, nullptr);
-        startedMinimised_ = IsMinimised(window_);
-        ASSERT_TRUE(Restore(window_));
-    }
-
-    void TearDown() override { app_.Kill(); }
-
-    std::wstring Text(int id) const { return ControlText(window_, id).value_or(L"<no control>"); }
-
-    std::vector<std::wstring> Captions() const {
-        std::vector<std::wstring> captions;
-        for (int id = kRelay1; id <= kRelayAll; ++id)
-            captions.push_back(Text(id));
-        return captions;
-    }
-    bool WaitForCaptions(const std::vector<std::wstring>& expected) const {
-        return WaitUntil([&] { return Captions() == expected; }, kDefaultTimeout);
-    }
-
-    HWND FindBox(Timeout timeout = kDefaultTimeout) const {
-        return FindMessageBox(app_.Id(), timeout);
-    }
-    // Clicks, expects a box with `text`, presses its OK.
-    void ClickExpectingBox(int id, const std::wstring& text) {
-        ASSERT_TRUE(Click(window_, id));
-        const HWND box = FindBox();
-        ASSERT_NE(box, nullptr) << "no box after clicking " << id;
-        EXPECT_EQ(MessageBoxText(box), text);
-        ASSERT_TRUE(PressOk(box));
-    }
-    // The click is handled to its end and shows no box (a box would hold the handler up).
-    void ClickExpectingSilence(int id) {
-        EXPECT_TRUE(ClickAndWait(window_, id, 3000ms)) << "click on " << id << " did not return";
-        EXPECT_EQ(FindBox(kBriefly), nullptr) << "click on " << id << " showed a box";
-    }
+    Velkor16EndToEnd() : ProgramTest(VELKOR16_EXE, kPanel) {}
 
     void Connect() {
-        ClickExpectingBox(kConnect, L"Connet sucessful.");
+        ASSERT_NO_FATAL_FAILURE(ConnectExpectingSuccess());
         ASSERT_EQ(Text(kConnect), L"Close");
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 1; }, kDefaultTimeout));
     }
     // A click whose frame the board answers; returns once the answer is on the buttons.
     void ClickAndAwaitStatus(int id, uint16_t resultingMask) {
-        ASSERT_TRUE(Click(window_, id));
+        ASSERT_TRUE(program_->Click(id));
         ASSERT_TRUE(WaitForCaptions(CaptionsFor(resultingMask))) << "after clicking " << id;
     }
 
     // The board drops the connection on the next frame, without acting on it or answering.
     void LoseConnection() {
         sim_.Fault16("close:1");
-        ASSERT_TRUE(Click(window_, RelayId(3)));
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, kDefaultTimeout));
+        ASSERT_TRUE(program_->Click(RelayId(3)));
+        ASSERT_TRUE(WaitForOpenConnections(0));
     }
-
-    std::vector<std::string> ReceivedFrames() {
-        std::vector<std::string> frames;
-        for (const std::string& line : sim_.Log16())
-            if (line.rfind("rx ", 0) == 0)
-                frames.push_back(line);
-        return frames;
-    }
-
-    SimControl sim_;
-    Process app_;
-    HWND window_ = nullptr;
-    bool startedMinimised_ = false;
 };
 
 TEST_F(Velkor16EndToEnd, StartsMinimisedShowingAddressPortAndTemplateCaptions) {
-    EXPECT_TRUE(startedMinimised_);
-    EXPECT_FALSE(IsMinimised(window_));
+    EXPECT_TRUE(program_->StartedMinimised());
+    EXPECT_FALSE(IsMinimised(Window()));
     EXPECT_EQ(Text(kEditIp), L"192.168.1.4");
     EXPECT_EQ(Text(kEditPort), L"3000");
     EXPECT_EQ(Text(kConnect), L"Connect");
@@ -163,8 +64,8 @@ TEST_F(Velkor16EndToEnd, StartsMinimisedShowingAddressPortAndTemplateCaptions) {
 }
 
 TEST_F(Velkor16EndToEnd, ConnectShowsCloseBeforeTheSuccessBox) {
-    ASSERT_TRUE(Click(window_, kConnect));
-    const HWND box = FindBox();
+    ASSERT_TRUE(program_->Click(kConnect));
+    const HWND box = program_->FindBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
     EXPECT_EQ(Text(kConnect), L"Close") << "read while the box is up";
@@ -175,7 +76,7 @@ TEST_F(Velkor16EndToEnd, ConnectShowsCloseBeforeTheSuccessBox) {
     EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
     ASSERT_TRUE(PressOk(box));
 
-    EXPECT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 1; }, kDefaultTimeout));
+    EXPECT_TRUE(WaitForOpenConnections(1));
     // Connecting asks the board nothing; the captions wait for a status.
     EXPECT_TRUE(ReceivedFrames().empty());
     EXPECT_EQ(Captions(), TemplateCaptions());
@@ -184,13 +85,13 @@ TEST_F(Velkor16EndToEnd, ConnectShowsCloseBeforeTheSuccessBox) {
 TEST_F(Velkor16EndToEnd, ConnectClickedAgainWhileConnectingDoesNothing) {
     // Both clicks are queued before the first is handled, so the second finds a connect under
     // way: it must neither start another nor close the first once it is up.
-    ASSERT_TRUE(Click(window_, kConnect));
-    ASSERT_TRUE(Click(window_, kConnect));
-    const HWND box = FindBox();
+    ASSERT_TRUE(program_->Click(kConnect));
+    ASSERT_TRUE(program_->Click(kConnect));
+    const HWND box = program_->FindBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
     ASSERT_TRUE(PressOk(box));
-    EXPECT_EQ(FindBox(kBriefly), nullptr) << "a second box";
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a second box";
     EXPECT_EQ(Text(kConnect), L"Close");
     const auto conns = sim_.Conns16();
     EXPECT_EQ(conns.accepted, 1);
@@ -272,7 +173,7 @@ TEST_F(Velkor16EndToEnd, CloseThenReconnect) {
 
     ClickExpectingSilence(kConnect);
     EXPECT_EQ(Text(kConnect), L"Connect");
-    EXPECT_TRUE(WaitUntil([&] { return sim_.Conns16().open == 0; }, kDefaultTimeout));
+    EXPECT_TRUE(WaitForOpenConnections(0));
     ClickExpectingBox(kRelay1, L"Send fail");
     ClickExpectingSilence(kRefresh);
     // Closing leaves the captions as the last status set them.
@@ -289,7 +190,7 @@ TEST_F(Velkor16EndToEnd, LostConnectionKeepsCloseAndTheCaptions) {
     ClickAndAwaitStatus(kRefresh, 0x0000);
 
     LoseConnection();
-    EXPECT_EQ(FindBox(kBriefly), nullptr) << "a loss shows no message";
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a loss shows no message";
     EXPECT_EQ(Text(kConnect), L"Close");
     EXPECT_EQ(Captions(), CaptionsFor(0x0000));
 
@@ -310,8 +211,8 @@ TEST_F(Velkor16EndToEnd, AfterALossRelayClicksSayFail) {
     // try again until it knows.
     bool sendFailShown = false;
     for (int attempt = 0; attempt < 10 && !sendFailShown; ++attempt) {
-        ASSERT_TRUE(Click(window_, kRelay1));
-        if (const HWND box = FindBox(kBriefly)) {
+        ASSERT_TRUE(program_->Click(kRelay1));
+        if (const HWND box = program_->FindBox(kBriefly)) {
             EXPECT_EQ(MessageBoxText(box), L"Send fail");
             ASSERT_TRUE(PressOk(box));
             sendFailShown = true;
@@ -324,8 +225,8 @@ TEST_F(Velkor16EndToEnd, AfterALossRelayClicksSayFail) {
 TEST_F(Velkor16EndToEnd, AboutBoxFromTheSystemMenu) {
     for (WPARAM command : {0x0010, 0x001F}) {
         SCOPED_TRACE(command);
-        ASSERT_TRUE(PostSysCommand(window_, command));
-        const HWND about = FindTopWindow(kAboutTitle, app_.Id());
+        ASSERT_TRUE(PostSysCommand(Window(), command));
+        const HWND about = FindTopWindow(kAboutTitle, program_->ProcessId());
         ASSERT_NE(about, nullptr);
         const auto texts = ChildTexts(about);
         EXPECT_NE(std::find(texts.begin(), texts.end(), L"Velkor16，1.0 版"), texts.end());
@@ -339,22 +240,20 @@ TEST_F(Velkor16EndToEnd, AboutBoxFromTheSystemMenu) {
     EXPECT_EQ(Captions(), TemplateCaptions());
     ClickExpectingBox(kRelay1, L"Send fail");
 
-    ASSERT_TRUE(PostSysCommand(window_, 0x0020));
-    EXPECT_EQ(FindTopWindow(kAboutTitle, app_.Id(), kBriefly), nullptr);
+    ASSERT_TRUE(PostSysCommand(Window(), 0x0020));
+    EXPECT_EQ(FindTopWindow(kAboutTitle, program_->ProcessId(), kBriefly), nullptr);
 }
 
 TEST_F(Velkor16EndToEnd, EscapeOrEnterOnAFieldEndsTheProgram) {
     // Escape anywhere is Cancel; Enter on the read-only field is OK (no default push button).
     for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
         SCOPED_TRACE(key);
-        if (!app_.Running()) {
-            app_ = Process::Launch(WindowsPath(VELKOR16_EXE));
-            window_ = app_.WaitForWindow(kTitle);
-            ASSERT_NE(window_, nullptr);
+        if (!program_->Running()) {
+            ASSERT_NO_FATAL_FAILURE(Launch());
         }
-        const HWND field = GetDlgItem(window_, kEditIp);
+        const HWND field = GetDlgItem(Window(), kEditIp);
         ASSERT_TRUE(PostMessageW(field, WM_KEYDOWN, key, 0));
-        EXPECT_TRUE(app_.WaitForExit().has_value()) << "still running";
+        EXPECT_TRUE(program_->WaitForExit().has_value()) << "still running";
     }
 }
 
@@ -369,7 +268,7 @@ TEST_F(Velkor16EndToEnd, SeveralFramesInOneRead) {
     EXPECT_TRUE(WaitForCaptions(CaptionsFor(0x0001))) << "a partial frame should not count";
 
     ASSERT_EQ(sim_.Inject16("01 05 01 28 01 00 00 00 FF FF 27"), 1);
-    EXPECT_EQ(WaitForControlTextChange(window_, kRelay1, L"Relay-1 On", kBriefly), std::nullopt);
+    EXPECT_EQ(WaitForControlTextChange(Window(), kRelay1, L"Relay-1 On", kBriefly), std::nullopt);
     EXPECT_EQ(Captions(), CaptionsFor(0x0001)) << "a report first: nothing changes";
 
     // Still connected and reading.

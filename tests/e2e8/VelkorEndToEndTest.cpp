@@ -2,9 +2,8 @@
 // as a user would, with the board's frame log as the witness of what went on the wire.
 // Runs in the sandbox: the board listens on 192.168.1.4:30000, its control port on 127.0.0.1:3999.
 
-#include "SimControl.h" // before UiDriver.h: winsock2.h must precede windows.h
-
-#include "UiDriver.h"
+#include "Panels.h"
+#include "ProgramTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,120 +11,34 @@
 #include <string>
 #include <vector>
 
-using namespace uidriver;
+using namespace e2e;
+using namespace e2e::velkor8;
 using namespace std::chrono_literals;
+using namespace uidriver;
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"Velkor";
+const std::vector<std::wstring> kAllOff = CaptionsFor(0x00, false);
 
-constexpr int kConnect = 1000;
-constexpr int kEditIp = 1003;
-constexpr int kEditPort = 1004;
-constexpr int kRelay1 = 1005; // relay N is 1004 + N
-constexpr int kRelayAll = 1013;
-
-// How long to watch for something that must not happen (a box).
-constexpr Timeout kBriefly = 700ms;
-// The program gives up on a reply after 5 s; a click may take that long and a little more.
-constexpr Timeout kExchangeLimit = 9000ms;
-
-int RelayId(int relay) {
-    return kRelay1 + relay - 1;
-}
-
-std::wstring RelayCaption(int relay, bool on) {
-    return L"Relay-" + std::to_wstring(relay) + (on ? L" On" : L" Off");
-}
-
-// Nine captions: relays 1 to 8 by the mask (bit k is relay k + 1), then All.
-std::vector<std::wstring> Expected(unsigned mask, bool allOn) {
-    std::vector<std::wstring> captions;
-    for (int relay = 1; relay <= 8; ++relay)
-        captions.push_back(RelayCaption(relay, (mask >> (relay - 1)) & 1));
-    captions.push_back(allOn ? L"Relay-All On" : L"Relay-All Off");
-    return captions;
-}
-
-const std::vector<std::wstring> kAllOff = Expected(0x00, false);
-
-// Wine maps the Unix root to drive Z:.
-std::wstring WindowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char c : unixPath)
-        path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return path;
-}
-
-class VelkorEndToEnd : public ::testing::Test {
+class VelkorEndToEnd : public ProgramTest {
 protected:
-    void SetUp() override {
-        // The previous test's program is gone; so must be its connection, before the reset.
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, kDefaultTimeout));
-        sim_.Reset();
-        app_ = Process::Launch(WindowsPath(VELKOR_EXE));
-        ASSERT_TRUE(app_) << "cannot start " << VELKOR_EXE;
-        window_ = app_.WaitForWindow(kTitle);
-        ASSERT_NE(window_, nullptr);
-    }
+    VelkorEndToEnd() : ProgramTest(VELKOR_EXE, kPanel) {}
 
-    void TearDown() override { app_.Kill(); }
-
-    std::wstring Text(int id) const { return ControlText(window_, id).value_or(L"<no control>"); }
-
-    std::vector<std::wstring> Captions() const {
-        std::vector<std::wstring> captions;
-        for (int id = kRelay1; id <= kRelayAll; ++id)
-            captions.push_back(Text(id));
-        return captions;
-    }
-
-    HWND FindBox(Timeout timeout = kDefaultTimeout) const {
-        return FindMessageBox(app_.Id(), timeout);
-    }
-    // Clicks, expects a box with `text`, presses its OK.
-    void ClickExpectingBox(int id, const std::wstring& text) {
-        ASSERT_TRUE(Click(window_, id));
-        const HWND box = FindBox();
-        ASSERT_NE(box, nullptr) << "no box after clicking " << id;
-        EXPECT_EQ(MessageBoxText(box), text);
-        ASSERT_TRUE(PressOk(box));
-    }
-    // The click is handled to its end and shows no box (a box would hold the handler up).
-    void ClickExpectingSilence(int id) {
-        EXPECT_TRUE(ClickAndWait(window_, id, kExchangeLimit))
-            << "click on " << id << " did not return";
-        EXPECT_EQ(FindBox(kBriefly), nullptr) << "click on " << id << " showed a box";
-    }
     // A click that runs one exchange; returns once the window has applied the reply.
     void Exchange(int id) {
-        ASSERT_TRUE(ClickAndWait(window_, id, kExchangeLimit)) << "click on " << id;
+        ASSERT_TRUE(program_->ClickAndWait(id, kExchangeLimit)) << "click on " << id;
     }
 
-    void Connect() {
-        ClickExpectingBox(kConnect, L"Connet sucessful.");
-        ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 1; }, kDefaultTimeout));
-    }
-
-    std::vector<std::string> ReceivedFrames() {
-        std::vector<std::string> frames;
-        for (const std::string& line : sim_.Log8())
-            if (line.rfind("rx", 0) == 0)
-                frames.push_back(line);
-        return frames;
-    }
-
-    SimControl sim_;
-    Process app_;
-    HWND window_ = nullptr;
+    void Connect() { ConnectExpectingSuccess(); }
 };
 
 TEST_F(VelkorEndToEnd, StartsShowingAddressPortAndNineOffCaptions) {
-    EXPECT_FALSE(IsMinimised(window_));
+    EXPECT_FALSE(program_->StartedMinimised());
+    EXPECT_FALSE(IsMinimised(Window()));
     EXPECT_EQ(Text(kEditIp), L"192.168.1.4");
     EXPECT_EQ(Text(kEditPort), L"30000");
     for (int id : {kEditIp, kEditPort})
-        EXPECT_TRUE(GetWindowLongW(GetDlgItem(window_, id), GWL_STYLE) & ES_READONLY);
+        EXPECT_TRUE(GetWindowLongW(GetDlgItem(Window(), id), GWL_STYLE) & ES_READONLY);
     EXPECT_EQ(Text(kConnect), L"Connect");
     EXPECT_EQ(Captions(), kAllOff);
     EXPECT_EQ(sim_.Conns8().accepted, 0) << "connecting happens only on a click";
@@ -143,7 +56,7 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 }
 
 TEST_F(VelkorEndToEnd, ClientAreaIsWhiteAlsoAfterMinimiseAndRestore) {
-    const RECT client = ClientRect(window_).value_or(RECT{});
+    const RECT client = ClientRect(Window()).value_or(RECT{});
     ASSERT_GT(client.right, 20);
     // Corners and the middle of the bottom edge: no control lies there.
     const POINT spots[] = {{4, 4},
@@ -152,15 +65,15 @@ TEST_F(VelkorEndToEnd, ClientAreaIsWhiteAlsoAfterMinimiseAndRestore) {
                            {client.right / 2, client.bottom - 5}};
     const auto allWhite = [&] {
         for (const POINT& spot : spots)
-            if (ScreenPixel(window_, spot.x, spot.y) != RGB(255, 255, 255))
+            if (ScreenPixel(Window(), spot.x, spot.y) != RGB(255, 255, 255))
                 return false;
         return true;
     };
     EXPECT_TRUE(WaitUntil(allWhite, 3000ms));
 
-    ASSERT_TRUE(ShowWindowAsync(window_, SW_MINIMIZE));
-    ASSERT_TRUE(WaitUntil([&] { return IsMinimised(window_); }, kDefaultTimeout));
-    ASSERT_TRUE(Restore(window_));
+    ASSERT_TRUE(ShowWindowAsync(Window(), SW_MINIMIZE));
+    ASSERT_TRUE(WaitUntil([&] { return IsMinimised(Window()); }, kDefaultTimeout));
+    ASSERT_TRUE(Restore(Window()));
     EXPECT_TRUE(WaitUntil(allWhite, 3000ms)) << "white again after restoring";
     EXPECT_EQ(Text(kRelay1), L"Relay-1 Off");
 }
@@ -175,9 +88,9 @@ TEST_F(VelkorEndToEnd, BeforeConnectEveryRelayClickSaysNoConnection) {
 }
 
 TEST_F(VelkorEndToEnd, TwoQuickConnectClicksMakeOneConnectionAndOneBox) {
-    ASSERT_TRUE(Click(window_, kConnect));
-    ASSERT_TRUE(Click(window_, kConnect));
-    const HWND box = FindBox();
+    ASSERT_TRUE(program_->Click(kConnect));
+    ASSERT_TRUE(program_->Click(kConnect));
+    const HWND box = program_->FindBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
     // The window's boxes: no owner, system-modal (topmost), OK only.
@@ -185,8 +98,8 @@ TEST_F(VelkorEndToEnd, TwoQuickConnectClicksMakeOneConnectionAndOneBox) {
     EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
     ASSERT_TRUE(PressOk(box));
-    EXPECT_EQ(FindBox(kBriefly), nullptr) << "a second box";
-    EXPECT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 1; }, kDefaultTimeout));
+    EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a second box";
+    EXPECT_TRUE(WaitForOpenConnections(1));
     EXPECT_EQ(sim_.Conns8().accepted, 1);
 
     // Connected: Connect does nothing more, and its caption never changes.
@@ -205,19 +118,19 @@ TEST_F(VelkorEndToEnd, RefusedConnectionFailsThenRetrySucceeds) {
     Connect();
     EXPECT_EQ(sim_.Conns8().accepted, 1);
     Exchange(kRelay1);
-    EXPECT_EQ(Captions(), Expected(0x01, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x01, false));
 }
 
 TEST_F(VelkorEndToEnd, ClicksSendExactlyTheirFrames) {
     Connect();
     Exchange(RelayId(3));
-    EXPECT_EQ(Captions(), Expected(0x04, false)) << "one on: the tally keeps All off";
+    EXPECT_EQ(Captions(), CaptionsFor(0x04, false)) << "one on: the tally keeps All off";
     Exchange(RelayId(8));
-    EXPECT_EQ(Captions(), Expected(0x84, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x84, false));
     Exchange(RelayId(8));
-    EXPECT_EQ(Captions(), Expected(0x04, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x04, false));
     Exchange(kRelayAll);
-    EXPECT_EQ(Captions(), Expected(0xFF, true));
+    EXPECT_EQ(Captions(), CaptionsFor(0xFF, true));
     Exchange(kRelayAll);
     EXPECT_EQ(Captions(), kAllOff);
 
@@ -243,7 +156,7 @@ TEST_F(VelkorEndToEnd, TheReplyDecidesWhichCaptionChanges) {
     // A reply that names no relay changes nothing.
     sim_.Reply8("01 09 01 00 00 00 00 00");
     Exchange(kRelay1);
-    EXPECT_EQ(Captions(), Expected(0x20, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x20, false));
 }
 
 TEST_F(VelkorEndToEnd, AllFollowsTheRelaysOnlyWhenAllEightAgree) {
@@ -252,11 +165,11 @@ TEST_F(VelkorEndToEnd, AllFollowsTheRelaysOnlyWhenAllEightAgree) {
         Exchange(RelayId(relay));
         EXPECT_EQ(Text(kRelayAll), relay < 8 ? L"Relay-All Off" : L"Relay-All On") << relay;
     }
-    EXPECT_EQ(Captions(), Expected(0xFF, true));
+    EXPECT_EQ(Captions(), CaptionsFor(0xFF, true));
     EXPECT_TRUE(TakeScreenshot(L"velkor-all-on").has_value());
 
     Exchange(RelayId(3));
-    EXPECT_EQ(Captions(), Expected(0xFB, true)) << "mixed: All keeps what it showed";
+    EXPECT_EQ(Captions(), CaptionsFor(0xFB, true)) << "mixed: All keeps what it showed";
     Exchange(kRelayAll);
     EXPECT_EQ(ReceivedFrames().back(), "rx FD 02 20 F8 80 5D") << "All showing On switches off";
     EXPECT_EQ(Captions(), kAllOff);
@@ -274,14 +187,14 @@ TEST_F(VelkorEndToEnd, SilentBoardTimesOutWithoutChangeAndTheWindowGoesOn) {
 
     // Responsive again: a caption read with a short time-out is answered.
     DWORD_PTR length = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(GetDlgItem(window_, kRelay1), WM_GETTEXTLENGTH, 0, 0,
+    EXPECT_TRUE(SendMessageTimeoutW(GetDlgItem(Window(), kRelay1), WM_GETTEXTLENGTH, 0, 0,
                                     SMTO_ABORTIFHUNG, 300, &length));
     EXPECT_EQ(length, RelayCaption(1, false).size());
 
     // A silent board sent nothing late, so the next exchange reads its own reply.
     sim_.Fault8("none");
     Exchange(kRelay1);
-    EXPECT_EQ(Captions(), Expected(0x01, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x01, false));
     EXPECT_TRUE(TakeScreenshot(L"velkor-after-silence").has_value());
 }
 
@@ -295,25 +208,25 @@ TEST_F(VelkorEndToEnd, LateReplyIsReadByTheNextExchange) {
     // Relay 2's exchange takes relay 1's late reply; relay 2's own waits for the next one.
     sim_.Fault8("none");
     Exchange(RelayId(2));
-    EXPECT_EQ(Captions(), Expected(0x01, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x01, false));
     Exchange(RelayId(2));
-    EXPECT_EQ(Captions(), Expected(0x03, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x03, false));
 }
 
 TEST_F(VelkorEndToEnd, DroppedConnectionMakesClicksDoNothing) {
     Connect();
     Exchange(kRelay1);
-    ASSERT_EQ(Captions(), Expected(0x01, false));
+    ASSERT_EQ(Captions(), CaptionsFor(0x01, false));
 
     // The board closes the connection on the next frame, without acting on it or answering.
     sim_.Fault8("close:1");
     ClickExpectingSilence(RelayId(2));
-    ASSERT_TRUE(WaitUntil([&] { return sim_.Conns8().open == 0; }, kDefaultTimeout));
+    ASSERT_TRUE(WaitForOpenConnections(0));
     for (int id : {RelayId(2), kRelay1, kRelayAll}) {
         SCOPED_TRACE(id);
         ClickExpectingSilence(id);
     }
-    EXPECT_EQ(Captions(), Expected(0x01, false));
+    EXPECT_EQ(Captions(), CaptionsFor(0x01, false));
 
     // Still "connected" as far as the window knows: Connect does nothing.
     sim_.Fault8("none");
