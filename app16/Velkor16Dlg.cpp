@@ -108,9 +108,9 @@ LRESULT CVelkor16Dlg::OnRelayStatus(WPARAM wParam, LPARAM lParam) {
     const std::optional<PanelCaptions> captions = CaptionsForStatus(*status);
     if (captions) {
         for (int relay = 1; relay <= 16; ++relay) {
-            GetDlgItem(RelayButtonId(relay))->SetWindowText((*captions)[relay - 1]);
+            SetCaption(RelayButtonId(relay), (*captions)[relay - 1]);
         }
-        GetDlgItem(IDC_RELAY_ALL)->SetWindowText((*captions)[16]);
+        SetCaption(IDC_RELAY_ALL, (*captions)[16]);
     }
     return 1;
 }
@@ -200,6 +200,14 @@ void CVelkor16Dlg::Apply(const ClickOutcome& outcome) {
         break;
     case ClickOutcome::DoNothing:
         break;
+    }
+}
+
+// A button already showing the caption is left alone: rewriting it would only repaint it, and
+// under a fast stream of status frames those repaints are what holds the window back.
+void CVelkor16Dlg::SetCaption(int nID, const std::wstring& caption) {
+    if (CaptionOf(nID) != caption) {
+        GetDlgItem(nID)->SetWindowText(caption);
     }
 }
 

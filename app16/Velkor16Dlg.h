@@ -52,6 +52,7 @@ private:
     // Sends the frame of SendFrame; ShowSendFail shows "Send fail"; DoNothing does nothing.
     void Apply(const ClickOutcome& outcome);
     std::wstring CaptionOf(int nID) const;
+    void SetCaption(int nID, const std::wstring& caption);
 
     HICON m_hIcon;
     std::unique_ptr<VelkorClientSocket> m_pSocket;

@@ -11,3 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Every Windows executable that ctest starts goes through the guarded Wine launcher.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/wine-run.sh)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The statically linked run-time brings debug sections; a release executable leaves them out.
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
