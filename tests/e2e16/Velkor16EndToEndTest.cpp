@@ -33,10 +33,6 @@ class Velkor16EndToEnd : public ProgramTest {
 protected:
     Velkor16EndToEnd() : ProgramTest(VELKOR16_EXE, kPanel) {}
 
-    void Connect() {
-        ASSERT_NO_FATAL_FAILURE(ConnectExpectingSuccess());
-        ASSERT_EQ(Text(kConnect), L"Close");
-    }
     // A click whose frame the board answers; returns once the answer is on the buttons.
     void ClickAndAwaitStatus(int id, uint16_t resultingMask) {
         ASSERT_TRUE(program_->Click(id));
@@ -69,11 +65,7 @@ TEST_F(Velkor16EndToEnd, ConnectShowsCloseBeforeTheSuccessBox) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
     EXPECT_EQ(Text(kConnect), L"Close") << "read while the box is up";
-    // The window's boxes: no owner, system-modal (topmost), OK only.
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
-    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    ExpectSystemModalOkBox(box);
     ASSERT_TRUE(PressOk(box));
 
     EXPECT_TRUE(WaitForOpenConnections(1));

@@ -28,8 +28,6 @@ protected:
     void Exchange(int id) {
         ASSERT_TRUE(program_->ClickAndWait(id, kExchangeLimit)) << "click on " << id;
     }
-
-    void Connect() { ConnectExpectingSuccess(); }
 };
 
 TEST_F(VelkorEndToEnd, StartsShowingAddressPortAndNineOffCaptions) {
@@ -93,10 +91,7 @@ TEST_F(VelkorEndToEnd, TwoQuickConnectClicksMakeOneConnectionAndOneBox) {
     const HWND box = program_->FindBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), L"Connet sucessful.");
-    // The window's boxes: no owner, system-modal (topmost), OK only.
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    ExpectSystemModalOkBox(box);
     ASSERT_TRUE(PressOk(box));
     EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a second box";
     EXPECT_TRUE(WaitForOpenConnections(1));

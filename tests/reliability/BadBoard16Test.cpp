@@ -3,6 +3,7 @@
 // Each scenario checks what the user sees, that nothing already shown is lost, and that the
 // program still works once the board behaves again. Runs in the sandbox.
 
+#include "FaultModes.h"
 #include "LongRuns.h"
 #include "Narrow.h"
 #include "Panels.h"
@@ -38,11 +39,6 @@ constexpr uint16_t kRecovered = 0x00FF;
 class BadBoard16 : public ProgramTest {
 protected:
     BadBoard16() : ProgramTest(VELKOR16_EXE, kPanel) {}
-
-    void Connect() {
-        ASSERT_NO_FATAL_FAILURE(ConnectExpectingSuccess());
-        ASSERT_EQ(Text(kConnect), L"Close");
-    }
 
     // The board reports `mask` on a Refresh, and the window shows it.
     void ShowStatus(uint16_t mask) {
@@ -82,16 +78,7 @@ TEST_F(BadBoard16, RefusedConnectSaysFailAndKeepsWhatWasShown) {
     ExpectWorksAgain();
 }
 
-// The board drops the connection on the frame of a click, without acting on it or answering.
-struct LostConnection {
-    const char* name;
-    const char* fault;
-};
-
-void PrintTo(const LostConnection& mode, std::ostream* out) {
-    *out << mode.fault;
-}
-
+// The board drops the connection on the frame of a click: no message, and a new connection works.
 class LostConnection16 : public BadBoard16, public ::testing::WithParamInterface<LostConnection> {};
 
 TEST_P(LostConnection16, NoMessageCloseStaysCaptionsStayAndReconnectWorks) {
@@ -125,10 +112,8 @@ TEST_P(LostConnection16, NoMessageCloseStaysCaptionsStayAndReconnectWorks) {
     ExpectWorksAgain();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LostConnection16,
-                         ::testing::Values(LostConnection{"ClosedAfterAFrame", "close:1"},
-                                           LostConnection{"Reset", "reset:1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, LostConnection16, ::testing::ValuesIn(kLostConnections),
+                         ModeName());
 
 // The board takes the click's frame (and switches relay 1 on) but answers it badly or late.
 enum class Shows {
@@ -216,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Pieces of 3, 3 and 2 bytes, each read on its own: none holds the relay bytes whole.
         AnsweringFault{"SplitReplies", "split:3:150", kAfterClickStatus, Shows::BeforeOrBoard},
         AnsweringFault{"SlowReplies", "delay:1500", kAfterClickStatus, Shows::Board}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ModeName());
 
 // Short versions of the long runs (longrun.sh runs the full ones).
 class ShortRuns16 : public ::testing::Test {

@@ -3,6 +3,7 @@
 // checks what the user sees, that nothing already shown is lost, and that the program is still
 // alive and answering afterwards. Runs in the sandbox.
 
+#include "FaultModes.h"
 #include "LongRuns.h"
 #include "Narrow.h"
 #include "Panels.h"
@@ -41,13 +42,15 @@ class BadBoard8 : public ProgramTest {
 protected:
     BadBoard8() : ProgramTest(VELKOR_EXE, kPanel) {}
 
-    void Connect() { ConnectExpectingSuccess(); }
-
     // A relay click whose exchange ends (with or without a reply) and shows no box.
     void Exchange(int relay) {
         ASSERT_TRUE(program_->ClickAndWait(RelayId(relay), kExchangeLimit)) << "relay " << relay;
         EXPECT_EQ(program_->BoxWithin(0ms), std::nullopt) << "relay " << relay;
     }
+
+    // The board reads the frame that switches `relay` on, now or within a moment: an exchange
+    // that finds an earlier reply waiting ends before the board has even read its frame.
+    bool Reached(int relay) { return sim_.WaitForLog8(RelayOnFrame(relay), 5000); }
 
     // Connected, with relay 1 switched on through an ordinary exchange.
     void ConnectAndShowBefore() {
@@ -70,22 +73,13 @@ TEST_F(BadBoard8, RefusedConnectSaysFailThenAConnectionWorks) {
     sim_.Fault8("none");
     Connect();
     Exchange(2);
-    EXPECT_TRUE(Logged(RelayOnFrame(2)));
+    EXPECT_TRUE(Reached(2));
     EXPECT_EQ(Captions(), CaptionsFor(0x02, false));
 }
 
 // The board drops the connection on the frame of a click, without acting on it or answering.
 // The window keeps taking itself for connected (it cannot reconnect until restarted): every click
 // ends at once without a reply or a message, and Connect does nothing.
-struct LostConnection {
-    const char* name;
-    const char* fault;
-};
-
-void PrintTo(const LostConnection& mode, std::ostream* out) {
-    *out << mode.fault;
-}
-
 class LostConnection8 : public BadBoard8, public ::testing::WithParamInterface<LostConnection> {};
 
 TEST_P(LostConnection8, ClicksEndSilentlyAndTheCaptionsStay) {
@@ -93,7 +87,7 @@ TEST_P(LostConnection8, ClicksEndSilentlyAndTheCaptionsStay) {
 
     sim_.Fault8(GetParam().fault);
     Exchange(3);
-    EXPECT_TRUE(Logged(RelayOnFrame(3))) << "the frame the board closed on";
+    EXPECT_TRUE(Reached(3)) << "the frame the board closed on";
     ASSERT_TRUE(WaitForOpenConnections(0));
     EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "a loss shows no message";
 
@@ -110,10 +104,7 @@ TEST_P(LostConnection8, ClicksEndSilentlyAndTheCaptionsStay) {
     EXPECT_TRUE(program_->Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LostConnection8,
-                         ::testing::Values(LostConnection{"ClosedAfterAFrame", "close:1"},
-                                           LostConnection{"Reset", "reset:1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, LostConnection8, ::testing::ValuesIn(kLostConnections), ModeName());
 
 // The board takes the click on relay 3 (and switches it on) but answers badly or late; then it
 // answers whole again and the next clicks reach it.
@@ -143,7 +134,7 @@ TEST_P(AnsweringFault8, ShowsWhatTheRepliesSayAndWorksAgain) {
 
     sim_.Fault8(mode.fault);
     Exchange(3);
-    EXPECT_TRUE(Logged(RelayOnFrame(3)));
+    EXPECT_TRUE(Reached(3));
     EXPECT_EQ(Captions(), CaptionsFor(mode.shownAfterClick, false));
     EXPECT_TRUE(program_->Responsive());
     if (mode.settledOnce != nullptr) {
@@ -154,7 +145,7 @@ TEST_P(AnsweringFault8, ShowsWhatTheRepliesSayAndWorksAgain) {
     sim_.Fault8(mode.recoveryFault);
     for (int relay : mode.recoveryClicks) {
         Exchange(relay);
-        EXPECT_TRUE(Logged(RelayOnFrame(relay))) << "relay " << relay << " did not reach the board";
+        EXPECT_TRUE(Reached(relay)) << "relay " << relay << " did not reach the board";
         EXPECT_TRUE(sim_.WaitForLog8(RelayOnReply(relay), 10000)) << "relay " << relay;
     }
     EXPECT_EQ(Captions(), CaptionsFor(mode.shownAtEnd, false)) << Narrow(Captions());
@@ -175,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnsweringFault{
             "SplitReplies", "split:3:150", kRelay3Reply, 0x05, "delay:1000", {5, 6}, 0x15},
         AnsweringFault{"SlowReplies", "delay:2000", kRelay3Reply, 0x05, "none", {5}, 0x15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ModeName());
 
 // The eight-relay board only answers (the simulator's flood is the sixteen-relay board's), so the
 // unasked bytes here ride behind a reply: the next exchange reads them as its own reply, and its
@@ -190,7 +181,7 @@ TEST_F(BadBoard8, UnaskedBytesAreReadByTheNextExchange) {
     Exchange(4);
     EXPECT_EQ(Captions(), CaptionsFor(0x27, false)) << "relay 3 from its late reply";
     for (int relay : {2, 3, 4}) {
-        EXPECT_TRUE(Logged(RelayOnFrame(relay))) << relay;
+        EXPECT_TRUE(Reached(relay)) << relay;
     }
 }
 

@@ -17,6 +17,7 @@ struct Panel {
     const wchar_t* title;
     Board board;                  // the simulated board the program talks to
     int connect;                  // the Connect button
+    const wchar_t* connected;     // its caption once connected
     int firstCaption;             // relay 1
     int lastCaption;              // All; the relays' buttons lie in between, in order
     uidriver::Timeout clickLimit; // how long a click may take to be handled
@@ -36,9 +37,9 @@ inline constexpr int kConnect = 1005;
 inline constexpr int kRefresh = 1006;
 inline constexpr int kRelay1 = 1007; // relay N is 1006 + N
 inline constexpr int kRelayAll = 1023;
-// A click never waits for the board.
-inline constexpr Panel kPanel{kTitle,  Board::Relay16, kConnect,
-                              kRelay1, kRelayAll,      uidriver::Timeout{3000}};
+// A click never waits for the board; once connected, Connect reads Close.
+inline constexpr Panel kPanel{kTitle,    Board::Relay16,         kConnect, L"Close", kRelay1,
+                              kRelayAll, uidriver::Timeout{3000}};
 
 inline int RelayId(int relay) {
     return kRelay1 + relay - 1;
@@ -79,7 +80,9 @@ inline constexpr int kRelay1 = 1005; // relay N is 1004 + N
 inline constexpr int kRelayAll = 1013;
 // The program gives up on a reply after 5 s; a click may take that long and a little more.
 inline constexpr uidriver::Timeout kExchangeLimit{9000};
-inline constexpr Panel kPanel{kTitle, Board::Relay8, kConnect, kRelay1, kRelayAll, kExchangeLimit};
+// Connect keeps its caption.
+inline constexpr Panel kPanel{kTitle,  Board::Relay8, kConnect,      L"Connect",
+                              kRelay1, kRelayAll,     kExchangeLimit};
 
 inline int RelayId(int relay) {
     return kRelay1 + relay - 1;

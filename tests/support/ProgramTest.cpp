@@ -34,9 +34,17 @@ void ProgramTest::ClickExpectingSilence(int id) {
     EXPECT_EQ(program_->BoxWithin(kBriefly), std::nullopt) << "click on " << id << " showed a box";
 }
 
-void ProgramTest::ConnectExpectingSuccess() {
+void ProgramTest::Connect() {
     ASSERT_NO_FATAL_FAILURE(ClickExpectingBox(panel_.connect, L"Connet sucessful."));
+    ASSERT_EQ(Text(panel_.connect), panel_.connected);
     ASSERT_TRUE(WaitForOpenConnections(1)) << "the board saw no connection open";
+}
+
+void ProgramTest::ExpectSystemModalOkBox(HWND box) {
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
 }
 
 } // namespace e2e

@@ -37,10 +37,14 @@ protected:
 
     // Clicks, expects a "Message" box with `text`, presses its OK.
     void ClickExpectingBox(int id, const std::wstring& text);
-    // The click is handled to its end within the panel's click limit and shows no box.
+    // The click is handled to its end within the panel's click limit and shows no box (a box
+    // would hold the handler up).
     void ClickExpectingSilence(int id);
-    // Connect shows "Connet sucessful." and the board sees the connection open.
-    void ConnectExpectingSuccess();
+    // Connect shows "Connet sucessful.", then its connected caption, and the board sees the
+    // connection open.
+    void Connect();
+    // The programs' boxes: no owner, system-modal (topmost), OK only.
+    static void ExpectSystemModalOkBox(HWND box);
 
     bool WaitForOpenConnections(int count) {
         return e2e::WaitForOpenConnections(sim_, panel_.board, count);
