@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace reliability {
 
@@ -30,28 +31,31 @@ std::string Shown(const std::optional<std::wstring>& box) {
     return box ? "\"" + Narrow(*box) + "\"" : "no box";
 }
 
-// Runs `body` against a freshly started program and fills in the figures around it: `start`
-// once the program is warmed up (body calls `markStart`), `end` after the body, and the growth
-// check. The body returns a failure text or nothing.
+// Runs `body` against a freshly started program and reports it with the figures around it:
+// `start` once the program is warmed up (body calls `markStart`), `end` after the body, and the
+// growth check. The body sets its counts and returns a failure text or nothing.
 template <class Body>
-void Measured(RunReport& report, const std::string& program, const e2e::Panel& panel,
-              SimControl& sim, Body body) {
+RunReport Measured(std::string run, std::string checked, const std::string& program,
+                   const e2e::Panel& panel, SimControl& sim, Body body) {
+    RunReport report;
+    report.run = std::move(run);
+    report.checked = std::move(checked);
     // The previous program is gone; so must be its connection, before the reset.
     if (!e2e::WaitForOpenConnections(sim, panel.board, 0)) {
         report.failure = "a connection of an earlier program is still open";
-        return;
+        return report;
     }
     sim.Reset();
     ProgramSession session(program, panel);
     if (!session.Started()) {
         report.failure = "cannot start " + program;
-        return;
+        return report;
     }
     auto markStart = [&] {
         report.start = ReadProcessFigures(session.ProcessId());
         return report.start.has_value();
     };
-    report.failure = body(session, markStart);
+    report.failure = body(session, markStart, report.figures);
     if (report.failure.empty() && !report.start)
         report.failure = "cannot read the program's figures";
     if (report.failure.empty() && !session.Running())
@@ -66,6 +70,7 @@ void Measured(RunReport& report, const std::string& program, const e2e::Panel& p
     if (report.failure.empty())
         report.failure = GrowthBeyond(*report.start, *report.end, kRunAllowance);
     session.Kill();
+    return report;
 }
 
 // Runs `step` for each warm-up number, reads the start figures, then runs it for first..last;
@@ -125,75 +130,72 @@ std::string Summary(const RunReport& report) {
 }
 
 RunReport RunConnectCloseCycles16(const Programs& programs, SimControl& sim, int cycles) {
-    RunReport report;
-    report.run = "Velkor16 connect/close x" + std::to_string(cycles);
-    report.checked = "each cycle: \"Connet sucessful.\", Close, Connect; one connection each; "
-                     "Refresh works at the end; figures";
-    Measured(report, programs.velkor16, velkor16::kPanel, sim,
-             [&](ProgramSession& session, auto markStart) -> std::string {
-                 auto cycle = [&](int n) -> std::string {
-                     if (std::string failure = Connect16(session); !failure.empty())
-                         return "cycle " + std::to_string(n) + ": " + failure;
-                     if (!session.ClickAndWait(velkor16::kConnect) ||
-                         session.Text(velkor16::kConnect) != L"Connect")
-                         return "cycle " + std::to_string(n) + ": Close did not give Connect";
-                     return {};
-                 };
-                 // The first connection starts what stays for the program's life (Winsock,
-                 // classes).
-                 if (std::string failure = WarmUpThenRun({0}, markStart, 1, cycles, cycle);
-                     !failure.empty())
-                     return failure;
-                 if (!e2e::WaitForOpenConnections(sim, e2e::Board::Relay16, 0))
-                     return "a closed connection stayed open at the board";
-                 const int accepted = sim.Conns16().accepted;
-                 report.figures = std::to_string(accepted) + " connections";
-                 if (accepted != cycles + 1)
-                     return "the board accepted " + std::to_string(accepted) +
-                            " connections, not " + std::to_string(cycles + 1);
-                 if (std::string failure = StillWorks16(session, sim, 0x5AA5); !failure.empty())
-                     return "after the cycles: " + failure;
-                 return {};
-             });
-    return report;
+    return Measured(
+        "Velkor16 connect/close x" + std::to_string(cycles),
+        "each cycle: \"Connet sucessful.\", Close, Connect; one connection each; "
+        "Refresh works at the end; figures",
+        programs.velkor16, velkor16::kPanel, sim,
+        [&](ProgramSession& session, auto markStart, std::string& figures) -> std::string {
+            auto cycle = [&](int n) -> std::string {
+                if (std::string failure = Connect16(session); !failure.empty())
+                    return "cycle " + std::to_string(n) + ": " + failure;
+                if (!session.ClickAndWait(velkor16::kConnect) ||
+                    session.Text(velkor16::kConnect) != L"Connect")
+                    return "cycle " + std::to_string(n) + ": Close did not give Connect";
+                return {};
+            };
+            // The first connection starts what stays for the program's life (Winsock,
+            // classes).
+            if (std::string failure = WarmUpThenRun({0}, markStart, 1, cycles, cycle);
+                !failure.empty())
+                return failure;
+            if (!e2e::WaitForOpenConnections(sim, e2e::Board::Relay16, 0))
+                return "a closed connection stayed open at the board";
+            const int accepted = sim.Conns16().accepted;
+            figures = std::to_string(accepted) + " connections";
+            if (accepted != cycles + 1)
+                return "the board accepted " + std::to_string(accepted) + " connections, not " +
+                       std::to_string(cycles + 1);
+            if (std::string failure = StillWorks16(session, sim, 0x5AA5); !failure.empty())
+                return "after the cycles: " + failure;
+            return {};
+        });
 }
 
 RunReport RunRefusedConnects16(const Programs& programs, SimControl& sim, int attempts) {
-    RunReport report;
-    report.run = "Velkor16 refused connect x" + std::to_string(attempts);
-    report.checked = "each attempt: \"Connet fail\", Connect stays; then a connect and Refresh "
-                     "work; figures";
-    Measured(report, programs.velkor16, velkor16::kPanel, sim,
-             [&](ProgramSession& session, auto markStart) -> std::string {
-                 sim.Fault16("refuse");
-                 auto attempt = [&](int n) -> std::string {
-                     const auto box = session.ClickForBox(velkor16::kConnect);
-                     if (box != L"Connet fail")
-                         return "attempt " + std::to_string(n) + ": Connect showed " + Shown(box);
-                     if (session.Text(velkor16::kConnect) != L"Connect")
-                         return "attempt " + std::to_string(n) + ": the caption left Connect";
-                     return {};
-                 };
-                 if (std::string failure = WarmUpThenRun({0}, markStart, 1, attempts, attempt);
-                     !failure.empty())
-                     return failure;
-                 report.figures = std::to_string(attempts + 1) + " refused";
-                 sim.Fault16("none");
-                 if (std::string failure = StillWorks16(session, sim, 0xA55A); !failure.empty())
-                     return "once the board listens: " + failure;
-                 return {};
-             });
-    return report;
+    return Measured(
+        "Velkor16 refused connect x" + std::to_string(attempts),
+        "each attempt: \"Connet fail\", Connect stays; then a connect and Refresh "
+        "work; figures",
+        programs.velkor16, velkor16::kPanel, sim,
+        [&](ProgramSession& session, auto markStart, std::string& figures) -> std::string {
+            sim.Fault16("refuse");
+            auto attempt = [&](int n) -> std::string {
+                const auto box = session.ClickForBox(velkor16::kConnect);
+                if (box != L"Connet fail")
+                    return "attempt " + std::to_string(n) + ": Connect showed " + Shown(box);
+                if (session.Text(velkor16::kConnect) != L"Connect")
+                    return "attempt " + std::to_string(n) + ": the caption left Connect";
+                return {};
+            };
+            if (std::string failure = WarmUpThenRun({0}, markStart, 1, attempts, attempt);
+                !failure.empty())
+                return failure;
+            figures = std::to_string(attempts + 1) + " refused";
+            sim.Fault16("none");
+            if (std::string failure = StillWorks16(session, sim, 0xA55A); !failure.empty())
+                return "once the board listens: " + failure;
+            return {};
+        });
 }
 
 RunReport RunExchanges8(const Programs& programs, SimControl& sim, int exchanges) {
-    RunReport report;
-    report.run = "Velkor exchanges x" + std::to_string(exchanges);
-    report.checked = "each click's reply on its button; all nine captions, the board's relays "
-                     "and its frame count at the end; figures";
-    Measured(
-        report, programs.velkor8, velkor8::kPanel, sim,
-        [&](ProgramSession& session, auto markStart) -> std::string {
+    return Measured(
+        "Velkor exchanges x" + std::to_string(exchanges),
+        "each click's reply on its button; all nine captions, the board's relays "
+        "and its frame count at the end; figures",
+        programs.velkor8, velkor8::kPanel, sim,
+        [&](ProgramSession& session, auto markStart, std::string& figures) -> std::string {
             const auto box = session.ClickForBox(velkor8::kConnect);
             if (box != L"Connet sucessful.")
                 return "Connect showed " + Shown(box);
@@ -224,71 +226,68 @@ RunReport RunExchanges8(const Programs& programs, SimControl& sim, int exchanges
             if (std::stoul(state, nullptr, 16) != mask)
                 return "the board's relays are " + state;
             const int frames = e2e::TimesLogged(sim, e2e::Board::Relay8, "rx ");
-            report.figures = std::to_string(frames) + " frames at the board";
+            figures = std::to_string(frames) + " frames at the board";
             if (frames != exchanges + 2)
                 return "the board received " + std::to_string(frames) + " frames, not " +
                        std::to_string(exchanges + 2);
             return {};
         });
-    return report;
 }
 
 RunReport RunStatusFlood16(const Programs& programs, SimControl& sim, int rate,
                            std::chrono::seconds duration) {
-    RunReport report;
-    report.run =
-        "Velkor16 flood " + std::to_string(rate) + "/s x" + std::to_string(duration.count()) + " s";
-    report.checked = "caption reads answered within " + std::to_string(e2e::kResponsive.count()) +
-                     " ms throughout; the last status shown after; Refresh works; figures";
-    Measured(report, programs.velkor16, velkor16::kPanel, sim,
-             [&](ProgramSession& session, auto markStart) -> std::string {
-                 if (std::string failure = Connect16(session); !failure.empty())
-                     return failure;
-                 if (std::string failure = RefreshShows16(session, sim, 0x0000); !failure.empty())
-                     return failure;
-                 if (!markStart())
-                     return "cannot read the program's figures";
+    return Measured(
+        "Velkor16 flood " + std::to_string(rate) + "/s x" + std::to_string(duration.count()) + " s",
+        "caption reads answered within " + std::to_string(e2e::kResponsive.count()) +
+            " ms throughout; the last status shown after; Refresh works; figures",
+        programs.velkor16, velkor16::kPanel, sim,
+        [&](ProgramSession& session, auto markStart, std::string& figures) -> std::string {
+            if (std::string failure = Connect16(session); !failure.empty())
+                return failure;
+            if (std::string failure = RefreshShows16(session, sim, 0x0000); !failure.empty())
+                return failure;
+            if (!markStart())
+                return "cannot read the program's figures";
 
-                 sim.Fault16("flood:" + std::to_string(rate));
-                 int reads = 0;
-                 int unanswered = 0;
-                 auto slowest = Timeout::zero();
-                 const auto stop = std::chrono::steady_clock::now() + duration;
-                 while (std::chrono::steady_clock::now() < stop) {
-                     for (int id : {velkor16::kRelay1, velkor16::kRelayAll}) {
-                         const auto asked = std::chrono::steady_clock::now();
-                         ++reads;
-                         if (!session.TextWithin(id, e2e::kResponsive))
-                             ++unanswered;
-                         slowest = std::max(slowest, std::chrono::duration_cast<Timeout>(
-                                                         std::chrono::steady_clock::now() - asked));
-                     }
-                     Sleep(20);
-                 }
-                 sim.Fault16("none");
-                 const std::string last = sim.LastFlood16();
-                 report.figures = std::to_string(reads) + " reads, slowest " +
-                                  std::to_string(slowest.count()) + " ms";
-                 if (unanswered > 0)
-                     return std::to_string(unanswered) + " of " + std::to_string(reads) +
-                            " caption reads went unanswered during the flood";
-                 if (last == "none")
-                     return "the board sent no flood frame";
-                 // The flood counts the relay mask up from 0, one frame at a time.
-                 const auto frames = std::stoul(last, nullptr, 16);
-                 char rateText[96];
-                 std::snprintf(rateText, sizeof rateText, "%lu frames, %.0f/s (%d/s asked)", frames,
-                               static_cast<double>(frames) / static_cast<double>(duration.count()),
-                               rate);
-                 report.figures = std::string(rateText) + "; " + report.figures;
-                 const auto lastMask = static_cast<uint16_t>(frames);
-                 if (!session.WaitForCaptions(velkor16::CaptionsFor(lastMask), kFloodCatchUp))
-                     return "the last flood status " + last + " did not show";
-                 if (!session.Responsive())
-                     return "the window does not answer after the flood";
-                 return RefreshShows16(session, sim, 0x5AA5);
-             });
-    return report;
+            sim.Fault16("flood:" + std::to_string(rate));
+            int reads = 0;
+            int unanswered = 0;
+            auto slowest = Timeout::zero();
+            const auto stop = std::chrono::steady_clock::now() + duration;
+            while (std::chrono::steady_clock::now() < stop) {
+                for (int id : {velkor16::kRelay1, velkor16::kRelayAll}) {
+                    const auto asked = std::chrono::steady_clock::now();
+                    ++reads;
+                    if (!session.TextWithin(id, e2e::kResponsive))
+                        ++unanswered;
+                    slowest = std::max(slowest, std::chrono::duration_cast<Timeout>(
+                                                    std::chrono::steady_clock::now() - asked));
+                }
+                Sleep(20);
+            }
+            sim.Fault16("none");
+            const std::string last = sim.LastFlood16();
+            figures = std::to_string(reads) + " reads, slowest " + std::to_string(slowest.count()) +
+                      " ms";
+            if (unanswered > 0)
+                return std::to_string(unanswered) + " of " + std::to_string(reads) +
+                       " caption reads went unanswered during the flood";
+            if (last == "none")
+                return "the board sent no flood frame";
+            // The flood counts the relay mask up from 0, one frame at a time.
+            const auto frames = std::stoul(last, nullptr, 16);
+            char rateText[96];
+            std::snprintf(rateText, sizeof rateText, "%lu frames, %.0f/s (%d/s asked)", frames,
+                          static_cast<double>(frames) / static_cast<double>(duration.count()),
+                          rate);
+            figures = std::string(rateText) + "; " + figures;
+            const auto lastMask = static_cast<uint16_t>(frames);
+            if (!session.WaitForCaptions(velkor16::CaptionsFor(lastMask), kFloodCatchUp))
+                return "the last flood status " + last + " did not show";
+            if (!session.Responsive())
+                return "the window does not answer after the flood";
+            return RefreshShows16(session, sim, 0x5AA5);
+        });
 }
 
 } // namespace reliability
