@@ -54,7 +54,7 @@ TEST(RelayExchange, ReplyIsBytes1And2OnlyOnceThreeBytesArrived) {
 // command frame it reads so the test thread can check them after the board has finished.
 class ScriptedBoard {
 public:
-    explicit ScriptedBoard(LoopbackSocket& socket) : socket_(socket) {}
+    explicit ScriptedBoard(LoopbackStream& socket) : socket_(socket) {}
     ~ScriptedBoard() { Join(); }
 
     void Run(std::function<void(ScriptedBoard&)> script) {
@@ -73,12 +73,12 @@ public:
     void Write(const Bytes& bytes) { socket_.SendAll(bytes); }
     // Long enough for the client's receive to return what came so far before more arrives.
     static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-    LoopbackSocket& Socket() { return socket_; }
+    LoopbackStream& Socket() { return socket_; }
 
     std::vector<Bytes> frames;
 
 private:
-    LoopbackSocket& socket_;
+    LoopbackStream& socket_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "LoopbackSocket.h"
 
 #include <cstring>
+#include <utility>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -21,6 +22,8 @@ namespace {
 #ifdef _WIN32
 using NativeSocket = SOCKET;
 const NativeSocket kNativeInvalid = INVALID_SOCKET;
+constexpr int kSendFlags = 0;
+constexpr int kShutSend = SD_SEND;
 int LastError() {
     return WSAGetLastError();
 }
@@ -56,6 +59,8 @@ void EnsureSocketLibrary() {
 #else
 using NativeSocket = int;
 const NativeSocket kNativeInvalid = -1;
+constexpr int kSendFlags = MSG_NOSIGNAL; // a send to a closed peer fails; it raises no SIGPIPE
+constexpr int kShutSend = SHUT_WR;
 int LastError() {
     return errno;
 }
@@ -92,6 +97,11 @@ sockaddr_in LoopbackAddress(std::uint32_t address, std::uint16_t port) {
     socketAddress.sin_addr.s_addr = htonl(address);
     socketAddress.sin_port = htons(port);
     return socketAddress;
+}
+
+void SetNoDelay(NativeSocket s) {
+    int on = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
 }
 
 NativeSocket NewSocket() {
@@ -150,9 +160,7 @@ LoopbackSocket LoopbackSocket::Connect(const std::string& host, std::uint16_t po
         if (result != 0)
             throw SimControlError(ErrorText("cannot connect to " + where, result));
     }
-    int on = 1;
-    ::setsockopt(Native(socket.m_handle), IPPROTO_TCP, TCP_NODELAY,
-                 reinterpret_cast<const char*>(&on), sizeof on);
+    SetNoDelay(Native(socket.m_handle));
     return socket;
 }
 
@@ -197,6 +205,7 @@ LoopbackSocket LoopbackSocket::Accept(int timeoutMs) {
     if (accepted == kNativeInvalid)
         throw SimControlError(ErrorText("accept failed", LastError()));
     SetNonBlocking(accepted);
+    SetNoDelay(accepted);
     return LoopbackSocket(static_cast<Handle>(accepted));
 }
 
@@ -229,7 +238,7 @@ void LoopbackSocket::SendAll(const void* data, std::size_t size, int timeoutMs) 
     while (size > 0) {
         if (!WaitFor(true, timeoutMs))
             throw SimControlError("timed out sending");
-        const auto sent = ::send(Native(m_handle), bytes, static_cast<int>(size), 0);
+        const auto sent = ::send(Native(m_handle), bytes, static_cast<int>(size), kSendFlags);
         if (sent < 0) {
             const int error = LastError();
             if (WouldBlock(error))
@@ -256,4 +265,72 @@ LoopbackSocket::Received LoopbackSocket::Receive(void* data, std::size_t size, i
     if (IsReset(error))
         return {Status::Reset, 0};
     throw SimControlError(ErrorText("receive failed", error));
+}
+
+void LoopbackSocket::ShutdownSend() {
+    ::shutdown(Native(m_handle), kShutSend);
+}
+
+void LoopbackSocket::Reset() {
+    linger abort{};
+    abort.l_onoff = 1;
+    abort.l_linger = 0;
+    ::setsockopt(Native(m_handle), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                 sizeof abort);
+    Close();
+}
+
+int LoopbackStream::Send(const void* buffer, int length, int /*flags*/) {
+    try {
+        m_socket.SendAll(buffer, static_cast<std::size_t>(length), kTimeoutMs);
+        return length;
+    } catch (const SimControlError&) {
+        return -1;
+    }
+}
+
+int LoopbackStream::Receive(void* buffer, int length, int /*flags*/) {
+    try {
+        const LoopbackSocket::Received received =
+            m_socket.Receive(buffer, static_cast<std::size_t>(length), kTimeoutMs);
+        switch (received.status) {
+        case LoopbackSocket::Status::Data:
+            return static_cast<int>(received.count);
+        case LoopbackSocket::Status::Closed:
+            return 0;
+        case LoopbackSocket::Status::Reset:
+        case LoopbackSocket::Status::TimedOut:
+            break;
+        }
+    } catch (const SimControlError&) {
+    }
+    return -1;
+}
+
+bool LoopbackStream::ReceiveExactly(std::vector<std::uint8_t>& out, int count) {
+    out.assign(static_cast<std::size_t>(count), 0);
+    for (int have = 0; have < count;) {
+        const int got = Receive(out.data() + have, count - have, 0);
+        if (got <= 0)
+            return false;
+        have += got;
+    }
+    return true;
+}
+
+void LoopbackStream::SendAll(const std::vector<std::uint8_t>& bytes) {
+    m_socket.SendAll(bytes.data(), bytes.size(), kTimeoutMs);
+}
+
+bool LoopbackStream::WaitForEnd() {
+    std::uint8_t byte;
+    return Receive(&byte, 1, 0) == 0;
+}
+
+LoopbackPair ConnectLoopbackPair() {
+    LoopbackSocket listener = LoopbackSocket::Listen();
+    LoopbackSocket client =
+        LoopbackSocket::Connect("127.0.0.1", listener.LocalPort(), LoopbackStream::kTimeoutMs);
+    LoopbackSocket peer = listener.Accept(LoopbackStream::kTimeoutMs);
+    return {LoopbackStream(std::move(client)), LoopbackStream(std::move(peer))};
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Raised for failures of the control client and its sockets: refused or timed-out connects,
 // socket errors, non-loopback addresses, error replies of the simulator.
@@ -33,7 +35,9 @@ public:
     LoopbackSocket& operator=(const LoopbackSocket&) = delete;
     ~LoopbackSocket();
 
-    // Accepts one connection on a listening socket; throws on time-out.
+    // Accepts one connection on a listening socket; throws on time-out. What the accepted
+    // socket sends leaves as written (no coalescing), so a peer that writes in pieces is read in
+    // pieces.
     LoopbackSocket Accept(int timeoutMs);
     std::uint16_t LocalPort() const;
     // Sends every byte or throws.
@@ -43,6 +47,10 @@ public:
     }
     // Waits up to `timeoutMs` for at least one byte, then stores up to `size` bytes.
     Received Receive(void* data, std::size_t size, int timeoutMs);
+    // Ends the sending side: the peer reads the end of the stream, and every later send fails.
+    void ShutdownSend();
+    // Closes with a reset instead of an orderly close, so the peer's next receive fails.
+    void Reset();
     void Close();
 
 private:
@@ -56,3 +64,40 @@ private:
 
 // Parses a numeric IPv4 address and accepts it only if it is a loopback address.
 bool IsLoopbackAddress(const std::string& host, std::uint32_t* address = nullptr);
+
+// A loopback socket seen as a blocking stream, for code that takes one with
+//   int Send(const void*, int, int) and int Receive(void*, int, int),
+// returning a byte count, 0 when the peer closed, -1 on failure (flags are not used). Every wait
+// ends after kTimeoutMs, so a peer that never answers fails a test instead of hanging it.
+class LoopbackStream {
+public:
+    static constexpr int kTimeoutMs = 10000;
+
+    explicit LoopbackStream(LoopbackSocket socket) : m_socket(std::move(socket)) {}
+
+    // Sends every byte: `length`, or -1 if the socket failed first.
+    int Send(const void* buffer, int length, int flags);
+    // Whatever has arrived, up to `length` bytes, once at least one has.
+    int Receive(void* buffer, int length, int flags);
+
+    // Reads exactly `count` bytes; false if the stream ends or fails first.
+    bool ReceiveExactly(std::vector<std::uint8_t>& out, int count);
+    // Sends every byte or throws SimControlError.
+    void SendAll(const std::vector<std::uint8_t>& bytes);
+    // True once the peer has closed its sending side and nothing is left to read.
+    bool WaitForEnd();
+    void ShutdownSend() { m_socket.ShutdownSend(); }
+    void Reset() { m_socket.Reset(); }
+    void Close() { m_socket.Close(); }
+
+private:
+    LoopbackSocket m_socket;
+};
+
+struct LoopbackPair {
+    LoopbackStream client; // the side the code under test runs on
+    LoopbackStream peer;   // the side a scripted peer runs on
+};
+
+// A connected pair on 127.0.0.1 over an ephemeral port.
+LoopbackPair ConnectLoopbackPair();
