@@ -38,8 +38,9 @@ inline constexpr int kRefresh = 1006;
 inline constexpr int kRelay1 = 1007; // relay N is 1006 + N
 inline constexpr int kRelayAll = 1023;
 // A click never waits for the board; once connected, Connect reads Close.
-inline constexpr Panel kPanel{kTitle,    Board::Relay16,         kConnect, L"Close", kRelay1,
-                              kRelayAll, uidriver::Timeout{3000}};
+inline constexpr Panel kPanel{
+    kTitle, Board::Relay16, kConnect, L"Close", kRelay1, kRelayAll, uidriver::Timeout{3000},
+};
 
 inline int RelayId(int relay) {
     return kRelay1 + relay - 1;
@@ -81,8 +82,9 @@ inline constexpr int kRelayAll = 1013;
 // The program gives up on a reply after 5 s; a click may take that long and a little more.
 inline constexpr uidriver::Timeout kExchangeLimit{9000};
 // Connect keeps its caption.
-inline constexpr Panel kPanel{kTitle,  Board::Relay8, kConnect,      L"Connect",
-                              kRelay1, kRelayAll,     kExchangeLimit};
+inline constexpr Panel kPanel{
+    kTitle, Board::Relay8, kConnect, L"Connect", kRelay1, kRelayAll, kExchangeLimit,
+};
 
 inline int RelayId(int relay) {
     return kRelay1 + relay - 1;

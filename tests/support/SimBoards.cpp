@@ -10,18 +10,19 @@ bool StartsWith(const std::string& line, const std::string& prefix) {
     return line.rfind(prefix, 0) == 0;
 }
 
-} // namespace
-
 SimControl::Connections ConnectionsOf(SimControl& sim, Board board) {
     return board == Board::Relay16 ? sim.Conns16() : sim.Conns8();
 }
 
-bool WaitForOpenConnections(SimControl& sim, Board board, int count, uidriver::Timeout timeout) {
-    return uidriver::WaitUntil([&] { return ConnectionsOf(sim, board).open == count; }, timeout);
-}
-
+// The board's log since the last reset, one event a line ("open", "rx ...", "tx ...", ...).
 std::vector<std::string> LogOf(SimControl& sim, Board board) {
     return board == Board::Relay16 ? sim.Log16() : sim.Log8();
+}
+
+} // namespace
+
+bool WaitForOpenConnections(SimControl& sim, Board board, int count, uidriver::Timeout timeout) {
+    return uidriver::WaitUntil([&] { return ConnectionsOf(sim, board).open == count; }, timeout);
 }
 
 std::vector<std::string> ReceivedFrames(SimControl& sim, Board board) {

@@ -11,12 +11,9 @@ namespace e2e {
 
 enum class Board { Relay16, Relay8 };
 
-SimControl::Connections ConnectionsOf(SimControl& sim, Board board);
 // Waits until `board` has exactly `count` open connections.
 bool WaitForOpenConnections(SimControl& sim, Board board, int count,
                             uidriver::Timeout timeout = uidriver::kDefaultTimeout);
-// The board's log since the last reset, one event a line ("open", "rx ...", "tx ...", ...).
-std::vector<std::string> LogOf(SimControl& sim, Board board);
 // Every frame the board read, in order: the ones it took ("rx ...") and the ones it rejected
 // ("rx-rejected ..."), so a malformed frame shows among them too.
 std::vector<std::string> ReceivedFrames(SimControl& sim, Board board);
