@@ -11,6 +11,18 @@
 
 namespace {
 
+// Describes a top-down 32-bit DIB of the given size.
+BITMAPINFO TopDown32BitInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 constexpr COLORREF kBackground = RGB(200, 220, 240); // the parent beneath the button
 constexpr COLORREF kChangedBackground = RGB(40, 160, 40);
 constexpr COLORREF kFrame = RGB(15, 107, 148);
@@ -59,13 +71,7 @@ public:
         m_width = rect.right;
         m_height = rect.bottom;
         // One block copy into a 32-bit DIB: much faster under Wine than GetPixel per pixel.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height; // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = TopDown32BitInfo(m_width, m_height);
         void* bits = nullptr;
         HDC screen = ::GetDC(hWnd);
         HDC memory = ::CreateCompatibleDC(screen);
@@ -140,13 +146,7 @@ private:
 
 // A 32-bit bitmap whose pixels come from a function of (x, y).
 template <class PixelOf> CBitmap MakeBitmap(int width, int height, PixelOf pixelOf) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32BitInfo(width, height);
     void* bits = nullptr;
     CBitmap bitmap;
     bitmap.Attach(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
